@@ -1,0 +1,21 @@
+#include "app/io_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" char* program_invocation_short_name;
+
+void FailIo(const char* action, const char* fileName, const char* detail, int err) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: cannot %s \"%s\"%s: %s\n", program_invocation_short_name, action, fileName,
+               detail != nullptr ? detail : "", err != 0 ? std::strerror(err) : "unknown error");
+  std::exit(IoErrorExitStatus);
+}
+
+void FailFile(const char* fileName, const char* reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: \"%s\": %s\n", program_invocation_short_name, fileName, reason);
+  std::exit(IoErrorExitStatus);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The millisecond clock, the frame-pacing stopwatch and the busy-wait delay.
+// All differences are unsigned 32-bit, so a wrap of the counter is harmless.
+#include <cstdint>
+
+// The clock behind a seam: tests install a fake one to cross the 2^32 wrap
+// without waiting, and virtual time installs one that Delay advances itself.
+struct ClockSource {
+  uint32_t (*read)();           // current reading in milliseconds
+  void (*wait)(uint32_t ms);    // called while Delay still has ms to go; null: keep polling
+};
+
+// Installs a clock; a source with a null read restores the monotonic system clock.
+void SetClockSource(ClockSource source);
+// The monotonic system clock in milliseconds, modulo 2^32.
+uint32_t SystemClock();
+// One reading of the current clock.
+uint32_t ReadClock();
+
+// Start mark := a clock reading.
+void StartStopwatch();
+// Reading minus start mark (mod 2^32); then the stopwatch starts again on a fresh reading.
+uint32_t LapStopwatch();
+// Waits at least ms milliseconds by polling the clock; 0 or negative returns after one reading.
+void Delay(int32_t ms);
