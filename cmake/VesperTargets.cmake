@@ -17,7 +17,12 @@ endfunction()
 # vesper_test(NAME LIBS...): one GoogleTest executable of every .cpp in the
 # current test folder; each case becomes its own CTest test.
 function(vesper_test name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vesper_test_matching(${name} "*.cpp" ${ARGN})
+endfunction()
+
+# vesper_test_matching(NAME PATTERN LIBS...): the same for the files of the folder matching PATTERN.
+function(vesper_test_matching name pattern)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
   if(NOT sources)
     return()
   endif()
