@@ -14,18 +14,6 @@ uint16_t ReadLe16(const uint8_t* bytes) {
 }
 }  // namespace
 
-Picture MakePicture(uint16_t width, uint16_t height) {
-  Picture picture{width, height, nullptr};
-  const size_t count = static_cast<size_t>(width) * height;
-  picture.pixels = new uint32_t[count > 0 ? count : 1]();
-  return picture;
-}
-
-void FreePicture(Picture* picture) {
-  delete[] picture->pixels;
-  *picture = Picture{0, 0, nullptr};
-}
-
 Picture LoadTga(const char* fileName) {
   // The whole file is read at once, whatever its size: a texture larger than
   // a fixed working buffer is still a valid picture.
