@@ -1,0 +1,104 @@
+// LoadModel and FreeModel: the whole file is read into memory with one read,
+// walked chunk by chunk into a new Model, and the arrays and name links are
+// built afterwards.
+#include <cstdio>
+#include <cstdlib>
+
+#include "formats/chunk_reader.h"
+#include "formats/chunk_table.h"
+#include "formats/model.h"
+#include "formats/model_build.h"
+#include "formats/model_error.h"
+
+namespace {
+
+// Face corners must name vertices of their own object, or everything that
+// draws the faces would read outside the vertex array.
+bool FaceCornersInRange(const Model* model) {
+  for (const ModelObject* object = model->objectList; object != nullptr; object = object->next) {
+    for (uint16_t i = 0; i < object->faceCount; ++i) {
+      const ModelFace& face = object->faces[i];
+      if (face.a >= object->vertexCount || face.b >= object->vertexCount || face.c >= object->vertexCount) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The file's size; false when it cannot be found or is too large to address.
+bool FileSize(std::FILE* file, uint32_t& size) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  long end = std::ftell(file);
+  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  if (static_cast<unsigned long>(end) > 0xFFFFFFF0ul) return false;
+  size = static_cast<uint32_t>(end);
+  return true;
+}
+
+}  // namespace
+
+bool LoadModel(Model*& model, const char* fileName) {
+  if (ModelErrorPending()) return false;
+  if (fileName == nullptr || fileName[0] == '\0') {
+    SetModelError(ModelErrorEmptyName);
+    return false;
+  }
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) {
+    SetModelError(ModelErrorCannotOpen);
+    return false;
+  }
+  uint32_t size = 0;
+  if (!FileSize(file, size)) {
+    SetModelError(ModelErrorCannotRead);
+    std::fclose(file);
+    return false;
+  }
+  uint8_t* buffer = static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
+  if (buffer == nullptr) {
+    SetModelError(ModelErrorNoMemory);
+    std::fclose(file);
+    return false;
+  }
+  if (std::fread(buffer, 1, size, file) != size) {
+    SetModelError(ModelErrorCannotRead);
+    std::free(buffer);
+    std::fclose(file);
+    return false;
+  }
+
+  Model* loaded = NewModel();
+  if (loaded == nullptr) {
+    SetModelError(ModelErrorNoMemory);
+    std::free(buffer);
+    std::fclose(file);
+    return false;
+  }
+  StartChunkReader(buffer, size, loaded);
+  // The top level ends one byte early: a single stray byte after the last
+  // chunk is ignored.
+  WalkChunks(0, size > 0 ? size - 1 : 1);
+
+  if (!FinishModel(loaded)) {
+    SetModelError(ModelErrorNoMemory);
+  } else if (!ModelErrorPending() && !FaceCornersInRange(loaded)) {
+    SetModelError(ModelErrorCorrupt);
+  }
+  StartChunkReader(nullptr, 0, nullptr);
+  std::free(buffer);
+  std::fclose(file);
+  model = loaded;
+  return !ModelErrorPending();
+}
+
+bool FreeModel(Model*& model) {
+  if (ModelErrorPending()) return false;
+  if (model == nullptr) {
+    SetModelError(ModelErrorCannotFree);
+    return false;
+  }
+  ReleaseModel(model);
+  model = nullptr;
+  return true;
+}
