@@ -1,0 +1,16 @@
+#pragma once
+// The tunnel and the plane: one ray per warp-grid point from the eye through
+// a rotated viewing direction, hit against a cylinder or a horizontal plane.
+#include "raster/math3d.h"
+
+// Ray direction of grid point (i, j): TransformPoint(eyeMatrix, (i - 39, j - 24, 100)).
+// eyeMatrix is MatRotateXYZ of MatIdentity and the eye angles (no translation).
+
+// Hits the cylinder x^2 + y^2 = 200^2 around the z axis: u from the depth, v
+// from the angle round the axis, shade from the distance. Where the ray misses,
+// u = v = 128 and the shade is left as it was.
+void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix);
+
+// Hits the plane y = 10: u and v from x and z, shade from the distance.
+// Rays pointing away from the plane hit it behind the eye (a mirrored sky).
+void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix);

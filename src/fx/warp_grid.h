@@ -1,0 +1,31 @@
+#pragma once
+// The coarse grid behind the tunnel, warp and plane scenes: texture
+// coordinates and a shade at every fourth pixel, filled by a producer and
+// drawn by interpolating inside each 4 x 4 block.
+#include <cstdint>
+
+#include "formats/picture.h"
+
+constexpr int WarpGridColumns = 81;  // grid point (i, j) belongs to screen pixel (4i, 4j)
+constexpr int WarpGridRows = 51;
+
+struct WarpCell {
+  uint8_t u;       // texture column, wraps at 256
+  uint8_t v;       // texture row, wraps at 256
+  uint8_t shade;   // brightness factor, 255 is nearly 1.0
+  uint8_t unused;  // never read or written
+};
+
+// Stored column by column: cell (i, j) is WarpGrid[i * WarpGridRows + j].
+// Cells keep their values until a producer overwrites them.
+extern WarpCell WarpGrid[WarpGridColumns * WarpGridRows];
+
+inline WarpCell& WarpCellAt(int i, int j) { return WarpGrid[i * WarpGridRows + j]; }
+
+// With d = a - b: 0 when |d| < 200, 255 (standing for -1) when d >= 200, 1 when d <= -200.
+uint8_t WrapCorrection(uint8_t a, uint8_t b);
+
+// Fills all 320 x 200 frame-buffer pixels (blue, green, red; the fourth byte is
+// kept) from the grid and a texture of at least 256 x 256 pixels, read with
+// a pitch of 256. A smaller texture draws nothing.
+void RenderWarpGrid(const Picture& texture);

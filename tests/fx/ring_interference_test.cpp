@@ -1,0 +1,69 @@
+// Ring interference: the exclusive-or mask of two mirrored patterns and the
+// inverting copy in both senses.
+#include "fx/ring_interference.h"
+
+#include <gtest/gtest.h>
+
+#include "app/frame_buffer.h"
+#include "app/lookup_tables.h"
+#include "fx_fixtures.h"
+
+namespace {
+
+int Distance(int a, int b) { return a > b ? a - b : b - a; }
+
+TEST(RingInterference, MaskIsTheExclusiveOrOfTwoMirroredPatterns) {
+  fxtest::ComputeTablesOnce();
+  struct Case {
+    const uint8_t* table;
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {{RingTable, 160, 100, 100, 50}, {RingTable, 96, 36, 224, 164},
+                        {BandTable, 0, 0, 319, 199},   {BandTable, 200, 120, 201, 119}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    RingInterference(c.table, c.x1, c.y1, c.x2, c.y2);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const int p = c.table[Distance(y, c.y1) * 320 + Distance(x, c.x1)] & 15;
+        const int q = c.table[Distance(y, c.y2) * 320 + Distance(x, c.x2)] & 15;
+        ASSERT_EQ(InterferenceMask[y * 320 + x], p ^ q) << x << "," << y;
+      }
+    }
+  }
+  // At centre 1 the ring pattern is on: the mask is 10 XOR the second pattern there.
+  RingInterference(RingTable, 160, 100, 100, 50);
+  EXPECT_EQ(InterferenceMask[100 * 320 + 160], 10 ^ RingTable[50 * 320 + 60]);
+}
+
+TEST(RingInterference, CentresOffTheScreenAreTakenAsTheLastColumnOrRow) {
+  fxtest::ComputeTablesOnce();
+  RingInterference(RingTable, 319, 199, 5, 5);
+  static uint8_t expected[320 * 200];
+  for (int n = 0; n < 320 * 200; ++n) expected[n] = InterferenceMask[n];
+  RingInterference(RingTable, 65535, 400, 5, 5);
+  for (int n = 0; n < 320 * 200; ++n) ASSERT_EQ(InterferenceMask[n], expected[n]) << n;
+}
+
+TEST(InvertByMask, BothSensesOverEqualCentres) {
+  fxtest::ComputeTablesOnce();
+  const fxtest::OwnedPicture source = fxtest::MakeOwned(320, 200, fxtest::CoordinatePixel);
+  RingInterference(RingTable, 120, 80, 120, 80);  // the same point twice: mask 0 everywhere
+  InvertByMask(source.pixels.data(), MaskSense::InvertWhereSet);
+  for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], source.pixels[n]) << n;
+  InvertByMask(source.pixels.data(), MaskSense::InvertWhereClear);
+  for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], ~source.pixels[n]) << n;
+}
+
+TEST(InvertByMask, InvertsAllFourBytesWhereSelected) {
+  uint32_t source[FramePixels];
+  for (uint32_t& p : source) p = 10 | (20 << 8) | (30 << 16);
+  for (int n = 0; n < FramePixels; ++n) InterferenceMask[n] = n % 3 == 0 ? 10 : 0;
+  const uint32_t inverted = 245 | (235 << 8) | (225 << 16) | (255u << 24);
+  InvertByMask(source, MaskSense::InvertWhereSet);
+  for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], n % 3 == 0 ? inverted : source[n]) << n;
+  InvertByMask(source, MaskSense::InvertWhereClear);
+  for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], n % 3 != 0 ? inverted : source[n]) << n;
+}
+
+}  // namespace
