@@ -80,9 +80,6 @@ void WalkChunks(uint32_t level, uint32_t end) {
   while (ChunkReader.position < end && !ModelErrorPending()) {
     uint32_t start = ChunkReader.position;
     if (ChunkBytesLeft() < ChunkHeaderSize) {
-      // Too short for even a chunk header: at the start of the file this is
-      // no 3DS file at all, further on a cut-off one.
-      if (level == 0 && start == 0) SetModelError(ModelErrorNot3ds);
       FailCorruptChunk();
       return;
     }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The size of one chunk header.
+constexpr uint32_t MinimumFileSize = 6;
+
 // Face corners must name vertices of their own object, or everything that
 // draws the faces would read outside the vertex array.
 bool FaceCornersInRange(const Model* model) {
@@ -76,9 +79,14 @@ bool LoadModel(Model*& model, const char* fileName) {
     return false;
   }
   StartChunkReader(buffer, size, loaded);
-  // The top level ends one byte early: a single stray byte after the last
-  // chunk is ignored.
-  WalkChunks(0, size > 0 ? size - 1 : 1);
+  if (size < MinimumFileSize) {
+    // Not even one chunk header: no 3DS file, however short.
+    SetModelError(ModelErrorNot3ds);
+  } else {
+    // The top level ends one byte early: a single stray byte after the last
+    // chunk is ignored.
+    WalkChunks(0, size - 1);
+  }
 
   if (!FinishModel(loaded)) {
     SetModelError(ModelErrorNoMemory);
