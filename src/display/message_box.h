@@ -5,5 +5,12 @@
 
 enum class MessageIcon { None, Information };
 
-// owner may be null (no owner window); a null caption means the default caption.
+// owner may be null (no owner window); a null caption means the default caption "Error".
+// On standard error the line reads "[caption] text".
 void ShowMessageBox(WindowHandle owner, const char* text, const char* caption, MessageIcon icon);
+
+// Where message boxes go. Automatic: a real box when the demo window is open on a
+// real display, or, before it opens, when the environment names an X or Wayland
+// display; standard error otherwise. Tests and tools pin standard error.
+enum class MessageBoxOutput { Automatic, StandardError };
+void SetMessageBoxOutput(MessageBoxOutput output);

@@ -1,0 +1,77 @@
+#include "display/display.h"
+
+#include <cstdio>
+
+#include "app/debug_log.h"
+#include "app/frame_buffer.h"
+#include "display/display_device.h"
+#include "display/display_settings.h"
+#include "display/program_end.h"
+
+uint8_t DisplayDepth = 0;
+
+namespace {
+const DisplayDevice NoDevice = {};
+const DisplayDevice* Device = &NoDevice;
+void (*PresentHook)() = nullptr;
+
+void LogMask(const char* name, uint32_t mask) {
+  char line[40];
+  std::snprintf(line, sizeof line, "%s mask %u", name, mask);
+  DebugLog(line);
+}
+}  // namespace
+
+const DisplayDevice& ActiveDisplayDevice() { return *Device; }
+
+bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive; }
+
+void SetPresentHook(void (*hook)()) { PresentHook = hook; }
+
+void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
+  switch (CurrentDisplaySettings().backend) {
+    case DisplayBackend::Screen: Device = &ScreenDevice; break;
+    case DisplayBackend::Headless: Device = &HeadlessDevice; break;
+    case DisplayBackend::Faulty: Device = &FaultyDevice; break;
+  }
+  if (!Device->createWindow(&DemoWindow)) FailPlatform(nullptr, "CreateWindowEx FAILED");
+  WindowHandle owner = &DemoWindow;
+  *window = owner;
+  if (!Device->create()) FailPlatform(owner, "DirectDrawCreate FAILED");
+  if (!Device->queryInterface()) FailPlatform(owner, "QueryInterface FAILED");
+  if (!Device->setCooperativeLevel(owner)) FailPlatform(owner, "SetCooperativeLevel FAILED");
+
+  DisplayDepth = 32;
+  if (!Device->setDisplayMode(width, height, 32)) {
+    DisplayDepth = 24;
+    if (!Device->setDisplayMode(width, height, 24)) {
+      DisplayDepth = 16;
+      if (!Device->setDisplayMode(width, height, 16)) FailPlatform(owner, "SetDisplayMode FAILED");
+      uint32_t red = 0, green = 0, blue = 0;
+      Device->getDisplayMode(&red, &green, &blue);
+      LogMask("red", red);
+      LogMask("green", green);
+      LogMask("blue", blue);
+      // 16-bit modes come in two layouts; the red mask alone tells them apart.
+      if (red == 0x7C00) {
+        DisplayDepth = 15;
+      } else if (red != 0xF800) {
+        FailPlatform(owner, "SetDisplayMode FAILED (unknown pixel format)");
+      }
+    }
+  }
+  if (!Device->createSurface()) FailPlatform(owner, "CreateSurface FAILED");
+  if (!Device->getAttachedSurface()) FailPlatform(owner, "GetAttachedSurface FAILED");
+}
+
+void PresentFrame(const uint32_t* source, WindowHandle window) {
+  SurfaceLock lock{};
+  if (Device->lock == nullptr || !Device->lock(&lock)) FailPlatform(window, "Lock FAILED");
+  // The source is one frame buffer: never read past it, whatever size the surface has.
+  const uint32_t width = lock.width < FrameWidth ? lock.width : FrameWidth;
+  const uint32_t height = lock.height < FrameHeight ? lock.height : FrameHeight;
+  ConvertFrame(source, lock.pixels, lock.pitch, width, height, DisplayDepth);
+  if (!Device->unlock()) FailPlatform(window, "UnLock FAILED");
+  if (!Device->flip()) FailPlatform(window, "Flip FAILED");
+  if (PresentHook != nullptr) PresentHook();
+}

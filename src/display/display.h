@@ -1,0 +1,49 @@
+#pragma once
+// Puts the frame buffer on the screen: opens the window and a 320 x 200 surface of
+// 32, 24, 16 (5-6-5) or 15 (5-5-5) bits, and converts and flips every frame.
+// Every failure shows a message box naming the failing step and ends with status 0.
+#include <cstdint>
+
+#include "display/window_handle.h"
+
+// The pixel format in use after OpenDisplay: 32, 24, 16 or 15.
+extern uint8_t DisplayDepth;
+
+// Creates and shows the window, takes the keyboard and hides the mouse cursor, then
+// negotiates the mode (32, 24, then 16 bits) and sets up the surfaces. Returns only on success.
+void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window);
+
+// Converts source into the surface's format and flips. window owns a failure message box.
+void PresentFrame(const uint32_t* source, WindowHandle window);
+
+// Writes height rows of width pixels from source (4 bytes a pixel, rows packed) to
+// destination, rows pitch bytes apart, in the format of depth. Pitch padding stays
+// untouched; a depth other than 32, 24, 16 and 15 writes nothing.
+void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, uint32_t width,
+                  uint32_t height, uint8_t depth);
+
+// Called after every flip (virtual time moves its clock on to the next video frame here).
+void SetPresentHook(void (*hook)());
+
+// The surface as last flipped, kept by the headless and faulty backends; count is
+// the number of frames presented so far (0 and no pixels on the screen backend).
+struct PresentedFrame {
+  const uint8_t* pixels;
+  int32_t pitch;
+  uint32_t width, height;
+  uint8_t depth;
+  uint64_t count;
+};
+PresentedFrame LastPresentedFrame();
+
+// Where the 320 x 200 picture goes in an output of the given size: as large as fits
+// with the 4:3 shape (each pixel 1.2 times as tall as wide), centred.
+struct PictureRect {
+  int x, y, width, height;
+};
+PictureRect FitPicture(int outputWidth, int outputHeight);
+
+// The screen backend's whole output with the last frame drawn into it (scaled, with
+// its borders) as 32-bit pixels, width x height of them; false on the other backends
+// or when capacity (in pixels) is too small.
+bool ReadScreen(uint32_t* pixels, int capacity, int* width, int* height);

@@ -1,0 +1,100 @@
+// A display that needs no screen: the surface is memory, and the last flipped
+// frame stays readable for the capture of the show and for tests. An SDL window
+// on the offscreen driver still carries keyboard and close events when SDL has one.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "display/display.h"
+#include "display/display_device.h"
+#include "display/display_settings.h"
+#include "display/headless_surface.h"
+
+namespace {
+constexpr int32_t MaxPitch = 4096;
+constexpr uint32_t MaxRows = 256;
+uint8_t BackSurface[MaxPitch * MaxRows];
+uint8_t FrontSurface[MaxPitch * MaxRows];
+uint32_t SurfaceWidth = 0, SurfaceHeight = 0;
+int32_t SurfacePitch = 0;
+uint8_t SurfaceBits = 0;
+uint8_t FrontDepth = 0;
+uint64_t FramesPresented = 0;
+
+uint8_t GrantedDepth() {
+  const uint8_t depth = CurrentDisplaySettings().depth;
+  return depth == 24 || depth == 16 || depth == 15 ? depth : 32;
+}
+
+bool CreateWindow(WindowRecord* window) {
+  *window = WindowRecord{nullptr, 0, true};
+  if (StartSdlVideo("offscreen") || StartSdlVideo("dummy")) {
+    CreateSdlWindow(window, 0, 0, 320, 200, SDL_WINDOW_SHOWN);
+    window->alive = true;
+  }
+  HideMouseCursor();
+  return true;
+}
+
+bool Succeed() { return true; }
+bool SucceedFor(WindowRecord*) { return true; }
+
+bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  const uint8_t granted = GrantedDepth();
+  if (bitsPerPixel != (granted == 15 ? 16 : granted)) return false;
+  return SetHeadlessSurface(width, height, bitsPerPixel);
+}
+
+void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+  HeadlessMasks(GrantedDepth(), red, green, blue);
+}
+
+bool Lock(SurfaceLock* lock) {
+  if (SurfaceWidth == 0) return false;
+  *lock = SurfaceLock{BackSurface, SurfacePitch, SurfaceWidth, SurfaceHeight};
+  return true;
+}
+
+bool Flip() {
+  std::memcpy(FrontSurface, BackSurface, static_cast<size_t>(SurfacePitch) * SurfaceHeight);
+  FrontDepth = DisplayDepth;
+  ++FramesPresented;
+  return true;
+}
+}  // namespace
+
+bool SetHeadlessSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  const int32_t row = static_cast<int32_t>(width) * ((bitsPerPixel + 1) / 8);
+  const int32_t asked = CurrentDisplaySettings().headlessPitch;
+  const int32_t pitch = asked > 0 ? asked : row;
+  if (width == 0 || height == 0 || pitch < row || pitch > MaxPitch || height > MaxRows) return false;
+  SurfaceWidth = width;
+  SurfaceHeight = height;
+  SurfacePitch = pitch;
+  SurfaceBits = bitsPerPixel;
+  std::memset(BackSurface, 0, sizeof BackSurface);
+  std::memset(FrontSurface, 0, sizeof FrontSurface);
+  return true;
+}
+
+void HeadlessMasks(uint8_t depth, uint32_t* red, uint32_t* green, uint32_t* blue) {
+  switch (depth) {
+    case 16: *red = 0xF800; *green = 0x07E0; *blue = 0x001F; break;
+    case 15: *red = 0x7C00; *green = 0x03E0; *blue = 0x001F; break;
+    default: *red = 0xFF0000; *green = 0xFF00; *blue = 0xFF; break;
+  }
+}
+
+bool LockHeadlessSurface(SurfaceLock* lock) { return Lock(lock); }
+bool FlipHeadlessSurface() { return Flip(); }
+bool CreateHeadlessWindow(WindowRecord* window) { return CreateWindow(window); }
+
+PresentedFrame LastPresentedFrame() {
+  if (FramesPresented == 0) return PresentedFrame{nullptr, 0, 0, 0, 0, 0};
+  return PresentedFrame{FrontSurface, SurfacePitch, SurfaceWidth, SurfaceHeight, FrontDepth, FramesPresented};
+}
+
+const DisplayDevice HeadlessDevice = {
+    CreateWindow, DestroySdlWindow, Succeed, Succeed, SucceedFor, SetMode, GetMode, Succeed, Succeed,
+    Lock, Succeed, Flip,
+};

@@ -1,0 +1,147 @@
+// The display on a real screen through SDL: a window at the desktop's size made
+// full-screen (or a resizable window), a streaming texture in the granted format,
+// and each frame scaled to fit with black borders, nearest-neighbour, with vsync.
+#include <SDL.h>
+
+#include "display/display.h"
+#include "display/display_device.h"
+#include "display/display_settings.h"
+
+namespace {
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* Texture = nullptr;
+Uint32 TextureFormat = SDL_PIXELFORMAT_UNKNOWN;
+
+bool CreateWindow(WindowRecord* window) {
+  const DisplaySettings& settings = CurrentDisplaySettings();
+  if (!StartSdlVideo(nullptr)) return false;
+  if (SdlVideoIsScreenless() && !settings.acceptScreenlessDriver) return false;
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+    desktop.w = 640;
+    desktop.h = 480;
+  }
+  bool made;
+  if (settings.windowed) {
+    // The largest whole multiple of 320 x 240 that leaves room around it on the desktop.
+    int scale = desktop.w * 9 / 10 / 320;
+    if (desktop.h * 9 / 10 / 240 < scale) scale = desktop.h * 9 / 10 / 240;
+    if (scale < 1) scale = 1;
+    made = CreateSdlWindow(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
+                           SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  } else {
+    // Created at the desktop's size: without a window manager, full-screen-desktop
+    // keeps a window at the size it was created with.
+    made = CreateSdlWindow(window, 0, 0, desktop.w, desktop.h, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+  }
+  if (!made) return false;
+  SDL_ShowWindow(window->sdlWindow);
+  SDL_RaiseWindow(window->sdlWindow);
+  HideMouseCursor();
+  return true;
+}
+
+void DestroyWindow(WindowRecord* window) {
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+  Texture = nullptr;
+  Renderer = nullptr;
+  DestroySdlWindow(window);
+}
+
+bool Create() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (Renderer == nullptr) Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, 0);
+  return Renderer != nullptr;
+}
+
+bool QueryInterface() {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(Renderer, &info) == 0;
+}
+
+bool SetCooperativeLevel(WindowRecord* window) {
+  if (CurrentDisplaySettings().windowed) return true;
+  return SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+// A mode is a streaming texture of the depth's format; a forced depth refuses the others.
+bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  const uint8_t forced = CurrentDisplaySettings().depth;
+  if (forced != 0 && bitsPerPixel != (forced == 15 ? 16 : forced)) return false;
+  Uint32 format;
+  switch (bitsPerPixel) {
+    case 32: format = SDL_PIXELFORMAT_XRGB8888; break;  // the frame buffer's own byte order
+    case 24: format = SDL_PIXELFORMAT_BGR24; break;     // bytes blue, green, red
+    case 16: format = forced == 15 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565; break;
+    default: return false;
+  }
+  SDL_Texture* made = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (made == nullptr) return false;
+  SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  Texture = made;
+  TextureFormat = format;
+  return true;
+}
+
+void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+  int bits = 0;
+  Uint32 alpha = 0;
+  SDL_PixelFormatEnumToMasks(TextureFormat, &bits, red, green, blue, &alpha);
+}
+
+bool DrawPicture() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return false;
+  const PictureRect fit = FitPicture(width, height);
+  const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  if (SDL_RenderClear(Renderer) != 0) return false;
+  return SDL_RenderCopy(Renderer, Texture, nullptr, &target) == 0;
+}
+
+bool CreateSurface() {
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  if (SDL_RenderClear(Renderer) != 0) return false;
+  SDL_RenderPresent(Renderer);
+  return true;
+}
+
+bool GetAttachedSurface() { return Texture != nullptr; }
+
+bool Lock(SurfaceLock* lock) {
+  if (Texture == nullptr) return false;
+  void* pixels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return false;
+  SDL_QueryTexture(Texture, nullptr, nullptr, &width, &height);
+  *lock = SurfaceLock{static_cast<uint8_t*>(pixels), pitch, static_cast<uint32_t>(width),
+                      static_cast<uint32_t>(height)};
+  return true;
+}
+
+bool Unlock() {
+  SDL_UnlockTexture(Texture);
+  return true;
+}
+
+bool Flip() {
+  if (!DrawPicture()) return false;
+  SDL_RenderPresent(Renderer);
+  return true;
+}
+}  // namespace
+
+bool ReadScreen(uint32_t* pixels, int capacity, int* width, int* height) {
+  if (Renderer == nullptr || Texture == nullptr) return false;
+  if (SDL_GetRendererOutputSize(Renderer, width, height) != 0) return false;
+  if (*width * *height > capacity || !DrawPicture()) return false;
+  return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, pixels, *width * 4) == 0;
+}
+
+const DisplayDevice ScreenDevice = {
+    CreateWindow, DestroyWindow, Create, QueryInterface, SetCooperativeLevel, SetMode, GetMode,
+    CreateSurface, GetAttachedSurface, Lock, Unlock, Flip,
+};

@@ -1,0 +1,23 @@
+#include "display/program_end.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/message_box.h"
+
+namespace {
+void (*EndHook)(int status) = nullptr;
+}
+
+void SetProgramEndHook(void (*hook)(int status)) { EndHook = hook; }
+
+void EndProgram(int status) {
+  if (EndHook != nullptr) EndHook(status);
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void FailPlatform(WindowHandle owner, const char* text) {
+  ShowMessageBox(owner, text, nullptr, MessageIcon::None);
+  EndProgram(0);
+}

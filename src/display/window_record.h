@@ -1,0 +1,23 @@
+#pragma once
+// Inside the display layer only: what a window handle points at.
+#include <cstdint>
+
+struct SDL_Window;
+
+struct WindowRecord {
+  SDL_Window* sdlWindow;  // null when the backend runs without an SDL window
+  uint32_t sdlId;
+  bool alive;
+};
+
+// The one demo window of the program.
+extern WindowRecord DemoWindow;
+
+// SDL video set up on one driver ("offscreen", ...) or, with null, on the first that works.
+bool StartSdlVideo(const char* driver);
+// True when SDL video runs on a driver that shows nothing (offscreen, dummy).
+bool SdlVideoIsScreenless();
+// An SDL window for the record; false when SDL refuses.
+bool CreateSdlWindow(WindowRecord* window, int x, int y, int width, int height, uint32_t sdlFlags);
+void DestroySdlWindow(WindowRecord* window);
+void HideMouseCursor();

@@ -1,0 +1,130 @@
+#include "music/module_renderer.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+// Marks reach about 5.9 s back, far more than any output buffer holds.
+constexpr uint32_t MarkCount = 8192;
+std::atomic<uint64_t> Marks[MarkCount];
+
+openmpt_module* Module = nullptr;
+std::atomic<bool> PlayRequested{false};
+std::atomic<bool> StopRequested{false};
+std::atomic<uint64_t> DeviceFrame{0};
+std::atomic<uint64_t> StartFrame{NotYet};
+std::atomic<uint64_t> EndFrame{NotYet};
+
+// Owned by the thread that renders.
+bool Playing = false;
+uint32_t CurrentOrder = 0, CurrentRow = 0;
+
+// A mark holds its chunk number (plus one, so that 0 is empty) above the position.
+uint64_t MarkValue(uint64_t chunk, uint32_t order, uint32_t row) {
+  return ((chunk + 1) << 32) | ((row & 0xFFFFu) << 16) | (order & 0xFFFFu);
+}
+}  // namespace
+
+bool LoadRendererModule(const void* data, size_t size) {
+  FreeRendererModule();
+  // Pinned so that the module sounds the same in real time, in virtual time and on every machine.
+  static const openmpt_module_initial_ctl Settings[] = {
+      {"play.at_end", "stop"},
+      {"dither", "0"},
+      {"play.tempo_factor", "1.0"},
+      {"play.pitch_factor", "1.0"},
+      {"render.resampler.emulate_amiga", "0"},
+      {nullptr, nullptr},
+  };
+  int error = 0;
+  Module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
+                                              openmpt_error_func_ignore, nullptr, &error, nullptr, Settings);
+  if (Module == nullptr) return false;
+  openmpt_module_set_repeat_count(Module, 0);
+  openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, 0);
+  openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
+  openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
+  openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
+  return true;
+}
+
+void FreeRendererModule() {
+  if (Module != nullptr) openmpt_module_destroy(Module);
+  Module = nullptr;
+}
+
+bool RendererHasModule() { return Module != nullptr; }
+
+void ResetRenderer() {
+  for (std::atomic<uint64_t>& mark : Marks) mark.store(0, std::memory_order_relaxed);
+  PlayRequested.store(false);
+  StopRequested.store(false);
+  StartFrame.store(NotYet);
+  EndFrame.store(NotYet);
+  Playing = false;
+  CurrentOrder = 0;
+  CurrentRow = 0;
+  DeviceFrame.store(0, std::memory_order_release);
+}
+
+void RequestMusicPlay() { PlayRequested.store(true, std::memory_order_release); }
+void RequestMusicStop() { StopRequested.store(true, std::memory_order_release); }
+
+void RenderDeviceFrames(int16_t* out, uint32_t frames) {
+  uint64_t frame = DeviceFrame.load(std::memory_order_relaxed);
+  while (frames > 0) {
+    const uint32_t offset = static_cast<uint32_t>(frame % MarkFrames);
+    if (offset == 0) {
+      // Starting and stopping only at mark boundaries keeps the pieces handed to
+      // libopenmpt the same whatever sizes the output asks for.
+      if (!Playing && StartFrame.load(std::memory_order_relaxed) == NotYet && Module != nullptr &&
+          PlayRequested.load(std::memory_order_acquire)) {
+        Playing = true;
+        StartFrame.store(frame, std::memory_order_release);
+      }
+      if (Playing && StopRequested.load(std::memory_order_acquire)) Playing = false;
+    }
+    const uint32_t piece = frames < MarkFrames - offset ? frames : MarkFrames - offset;
+    size_t got = 0;
+    if (Playing) {
+      got = openmpt_module_read_interleaved_stereo(Module, OutputRate, piece, out);
+      if (got == piece) {
+        CurrentOrder = static_cast<uint32_t>(openmpt_module_get_current_order(Module));
+        CurrentRow = static_cast<uint32_t>(openmpt_module_get_current_row(Module));
+      } else {
+        // The end of the song: what was heard last stays the position.
+        Playing = false;
+        EndFrame.store(frame + got, std::memory_order_release);
+      }
+    }
+    if (got < piece) std::memset(out + got * 2, 0, (piece - got) * 2 * sizeof(int16_t));
+    const uint64_t chunk = frame / MarkFrames;
+    Marks[chunk % MarkCount].store(MarkValue(chunk, CurrentOrder, CurrentRow), std::memory_order_relaxed);
+    out += piece * 2;
+    frames -= piece;
+    frame += piece;
+    DeviceFrame.store(frame, std::memory_order_release);
+  }
+}
+
+uint64_t RenderedDeviceFrames() { return DeviceFrame.load(std::memory_order_acquire); }
+
+uint32_t PositionAtDeviceFrame(uint64_t frame) {
+  const uint64_t rendered = DeviceFrame.load(std::memory_order_acquire);
+  if (rendered == 0) return 0;
+  if (frame >= rendered) frame = rendered - 1;
+  const uint64_t chunk = frame / MarkFrames;
+  uint64_t mark = Marks[chunk % MarkCount].load(std::memory_order_relaxed);
+  if ((mark >> 32) != ((chunk + 1) & 0xFFFFFFFFu)) {
+    // Older than the marks reach (no output lags that far): the oldest mark kept is nearest.
+    const uint64_t newest = (rendered - 1) / MarkFrames;
+    const uint64_t oldest = newest >= MarkCount ? newest - MarkCount + 1 : 0;
+    mark = Marks[oldest % MarkCount].load(std::memory_order_relaxed);
+  }
+  return static_cast<uint32_t>(mark);
+}
+
+uint64_t MusicStartFrame() { return StartFrame.load(std::memory_order_acquire); }
+uint64_t MusicEndFrame() { return EndFrame.load(std::memory_order_acquire); }

@@ -1,0 +1,35 @@
+#pragma once
+// Inside the music layer only: the module and the renderer that every sound output
+// pulls from. The renderer works in pieces that never cross a mark boundary and
+// records the module's order and row after each piece, so the position heard at
+// any device frame can be looked up later without asking the audio thread.
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t OutputRate = 44100;
+// Frames between two position marks: 32 frames are 0.73 ms of audio.
+constexpr uint32_t MarkFrames = 32;
+
+// Loads the whole module with the pinned settings (play once, no dither, fixed
+// interpolation and stereo separation); false when it is no module libopenmpt reads.
+bool LoadRendererModule(const void* data, size_t size);
+void FreeRendererModule();
+bool RendererHasModule();
+
+// Device frame 0 starts again, with no marks and no music playing.
+void ResetRenderer();
+// The music starts at the next mark boundary; stops at the next one.
+void RequestMusicPlay();
+void RequestMusicStop();
+
+// Called by the sound output that pulls: writes frames stereo 16-bit frames to out.
+void RenderDeviceFrames(int16_t* out, uint32_t frames);
+uint64_t RenderedDeviceFrames();
+
+// Order in the low word and row in the high word, as heard at device frame.
+uint32_t PositionAtDeviceFrame(uint64_t frame);
+
+// Device frames at which the music started and ended; NotYet until then.
+constexpr uint64_t NotYet = ~uint64_t{0};
+uint64_t MusicStartFrame();
+uint64_t MusicEndFrame();

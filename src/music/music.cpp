@@ -1,0 +1,34 @@
+#include "music/music.h"
+
+#include "display/message_box.h"
+#include "display/program_end.h"
+#include "music/sound_library.h"
+
+namespace {
+constexpr uint32_t Frequency = 44100;
+constexpr uint32_t InitFlags = 32;
+}  // namespace
+
+uint32_t MusicOpen(const char* fileName, WindowHandle window) {
+  if (SoundInit(-1, Frequency, InitFlags, window) == 0 && SoundInit(-2, Frequency, InitFlags, window) == 0) {
+    FailPlatform(nullptr, "Error in BASS_Init");
+  }
+  if (SoundStart() == 0) FailPlatform(nullptr, "Error in BASS_Start");
+  const uint32_t handle = SoundLoadMusic(0, fileName, 0, 0, 0);
+  if (handle == 0) FailPlatform(nullptr, "Error in BASS_StreamCreateFile");
+  return handle;
+}
+
+void MusicPlay(uint32_t handle) {
+  if (SoundPlayMusic(handle) == 0) ShowMessageBox(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+}
+
+uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }
+
+void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) { SoundSetPositionScaler(handle, scaler); }
+
+void MusicStop(uint32_t handle) {
+  SoundChannelStop(handle);
+  SoundStop();
+  SoundFree();
+}

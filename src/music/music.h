@@ -1,0 +1,19 @@
+#pragma once
+// The music player: loads the module, plays it once from the start, and reports
+// what is being heard as the show's clock. Fatal failures show a message box and
+// end the program with status 0.
+#include <cstdint>
+
+#include "display/window_handle.h"
+
+// Starts the sound output (the default one, else the silent one) and loads the
+// whole module from fileName, which may be deleted as soon as this returns.
+uint32_t MusicOpen(const char* fileName, WindowHandle window);
+// Starts playing; a failure is shown and the program goes on.
+void MusicPlay(uint32_t handle);
+// Pattern order in the low word, row times the scaler in the high word, as heard now.
+uint32_t MusicPosition(uint32_t handle);
+// The scaler is 1 until set: at 4 a 64-row pattern reports rows 0 to 255.
+void MusicSetPositionScaler(uint32_t handle, uint32_t scaler);
+// Stops the music and shuts the sound output down.
+void MusicStop(uint32_t handle);

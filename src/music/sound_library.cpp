@@ -1,0 +1,141 @@
+#include "music/sound_library.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "music/module_renderer.h"
+#include "music/sound_output.h"
+
+namespace {
+constexpr uint32_t TheMusic = 0x00010001;
+// Modules are small; anything larger than this is no module we could play.
+constexpr long LargestModule = 64L * 1024 * 1024;
+
+SoundSettings Settings;
+SoundFaults Faults;
+const SoundOutput* Output = nullptr;
+bool Loaded = false;
+uint32_t Scaler = 1;
+char Trace[512];
+
+void Record(const char* call) {
+  const size_t used = std::strlen(Trace);
+  std::snprintf(Trace + used, sizeof Trace - used, "%s%s", used == 0 ? "" : " ", call);
+}
+
+bool ReadModuleFile(const char* fileName, std::vector<char>* data) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  ok = ok && size > 0 && size <= LargestModule && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    data->resize(static_cast<size_t>(size));
+    ok = std::fread(data->data(), 1, data->size(), file) == data->size();
+  }
+  std::fclose(file);
+  return ok;
+}
+}  // namespace
+
+void SetSoundSettings(const SoundSettings& settings) { Settings = settings; }
+void SetSoundFaults(const SoundFaults& faults) { Faults = faults; }
+const char* SoundCallTrace() { return Trace; }
+void ClearSoundCallTrace() { Trace[0] = '\0'; }
+
+int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
+  Record(device == -1 ? "Init(-1)" : device == -2 ? "Init(-2)" : "Init(?)");
+  if (Output != nullptr || frequency != OutputRate) return 0;
+  const SoundOutput* chosen = nullptr;
+  if (device == -1 && !Faults.initDefault) {
+    chosen = Settings.output == SoundOutputKind::Stepped ? &SteppedOutput : &SpeakerOutput;
+  } else if (device == -2 && !Faults.initSilent) {
+    chosen = &SilentOutput;
+  }
+  if (chosen == nullptr) return 0;
+  SetSteppedLatency(Settings.steppedLatency);
+  ResetRenderer();
+  if (!chosen->open()) return 0;
+  Output = chosen;
+  Scaler = 1;
+  return 1;
+}
+
+int SoundStart() {
+  Record("Start");
+  if (Faults.start || Output == nullptr) return 0;
+  return Output->start() ? 1 : 0;
+}
+
+uint32_t SoundLoadMusic(int fromMemory, const char* fileName, uint64_t offset, uint32_t length, uint32_t) {
+  Record("LoadMusic");
+  if (Faults.loadMusic || Output == nullptr || Loaded || fromMemory != 0 || offset != 0 || length != 0) return 0;
+  std::vector<char> data;
+  if (fileName == nullptr || !ReadModuleFile(fileName, &data)) return 0;
+  if (!LoadRendererModule(data.data(), data.size())) return 0;
+  Loaded = true;
+  return TheMusic;
+}
+
+int SoundPlayMusic(uint32_t handle) {
+  Record("PlayMusic");
+  if (Faults.playMusic || handle != TheMusic || !Loaded) return 0;
+  RequestMusicPlay();
+  return 1;
+}
+
+uint32_t SoundChannelPosition(uint32_t handle) {
+  if (handle != TheMusic || Output == nullptr) return 0xFFFFFFFFu;
+  const uint32_t position = PositionAtDeviceFrame(Output->heardFrame());
+  const uint32_t row = (position >> 16) * Scaler;
+  return (position & 0xFFFFu) | (row << 16);
+}
+
+int SoundSetPositionScaler(uint32_t handle, uint32_t scaler) {
+  if (handle != TheMusic) return 0;
+  Scaler = scaler;
+  return 1;
+}
+
+int SoundChannelStop(uint32_t handle) {
+  Record("ChannelStop");
+  if (handle != TheMusic) return 0;
+  RequestMusicStop();
+  return 1;
+}
+
+int SoundStop() {
+  Record("Stop");
+  if (Output == nullptr) return 0;
+  Output->stop();
+  return 1;
+}
+
+int SoundFree() {
+  Record("Free");
+  if (Output == nullptr) return 0;
+  Output->stop();
+  Output->close();
+  Output = nullptr;
+  // The output no longer pulls, so nothing renders from the module any more.
+  FreeRendererModule();
+  Loaded = false;
+  return 1;
+}
+
+MusicProgress SoundMusicProgress(uint32_t handle) {
+  MusicProgress progress{false, false, 0, 0};
+  if (handle != TheMusic || Output == nullptr) return progress;
+  const uint64_t start = MusicStartFrame();
+  const uint64_t heard = Output->heardFrame();
+  if (start == NotYet || heard < start) return progress;
+  progress.started = true;
+  progress.heardFrames = heard - start;
+  const uint64_t end = MusicEndFrame();
+  if (end != NotYet) {
+    progress.lengthFrames = end - start;
+    progress.ended = heard >= end;
+  }
+  return progress;
+}

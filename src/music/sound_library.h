@@ -1,0 +1,54 @@
+#pragma once
+// Our sound library: nine calls that start the output, load a module, play it,
+// report its position and shut everything down, in the order the music player
+// makes them. Each returns 0 on failure where the player looks at the result.
+#include <cstdint>
+
+#include "display/window_handle.h"
+
+// device -1: the default output (the sound card, or the stepped output when the
+// settings ask for it); device -2: a silent output that plays in real time without
+// a sound card. flags are accepted and ignored; frequency must be 44100.
+int SoundInit(int32_t device, uint32_t frequency, uint32_t flags, WindowHandle window);
+int SoundStart();
+// Reads the whole file into memory; 0 when it cannot be read or is no module.
+uint32_t SoundLoadMusic(int fromMemory, const char* fileName, uint64_t offset, uint32_t length, uint32_t flags);
+int SoundPlayMusic(uint32_t handle);
+// Order in the low word, row times the scaler in the high word, as heard now.
+uint32_t SoundChannelPosition(uint32_t handle);
+int SoundSetPositionScaler(uint32_t handle, uint32_t scaler);
+int SoundChannelStop(uint32_t handle);
+int SoundStop();
+int SoundFree();
+
+// Which output device -1 stands for. Stepped: pulled only by StepSoundOutput, and
+// heard steppedLatency frames after it was pulled.
+enum class SoundOutputKind { Speakers, Stepped };
+struct SoundSettings {
+  SoundOutputKind output = SoundOutputKind::Speakers;
+  uint32_t steppedLatency = 0;
+};
+void SetSoundSettings(const SoundSettings& settings);
+
+// For tests: calls that fail whatever happens.
+struct SoundFaults {
+  bool initDefault = false, initSilent = false, start = false, loadMusic = false, playMusic = false;
+};
+void SetSoundFaults(const SoundFaults& faults);
+
+// The calls made so far, in order, e.g. "Init(-1) Init(-2) Start LoadMusic PlayMusic";
+// position and scaler calls are left out.
+const char* SoundCallTrace();
+void ClearSoundCallTrace();
+
+// Pulls frames from the stepped output into out (stereo 16-bit) when it runs; false otherwise.
+bool StepSoundOutput(int16_t* out, uint32_t frames);
+
+// How far the music has been heard, for tools and the capture of the show.
+struct MusicProgress {
+  bool started;           // the music has begun to sound
+  bool ended;             // the song has played to its end and been heard
+  uint64_t heardFrames;   // frames at 44100 Hz heard since the music began
+  uint64_t lengthFrames;  // the song's length in frames, once its end has been rendered (else 0)
+};
+MusicProgress SoundMusicProgress(uint32_t handle);

@@ -1,0 +1,64 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "music/module_renderer.h"
+#include "music/sound_output.h"
+
+namespace {
+// Rendered ahead of the cursor, as a sound card's buffer would be.
+constexpr uint64_t LeadFrames = 2048;
+constexpr uint32_t PieceFrames = 512;
+
+std::thread Worker;
+std::atomic<bool> Running{false};
+std::chrono::steady_clock::time_point StartTime;
+std::atomic<bool> Started{false};
+std::atomic<uint64_t> StoppedAt{0};
+
+uint64_t ElapsedFrames() {
+  const auto elapsed = std::chrono::steady_clock::now() - StartTime;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+         OutputRate / 1000000;
+}
+
+void Play() {
+  static int16_t scratch[PieceFrames * 2];
+  while (Running.load(std::memory_order_acquire)) {
+    const uint64_t wanted = ElapsedFrames() + LeadFrames;
+    while (RenderedDeviceFrames() < wanted) RenderDeviceFrames(scratch, PieceFrames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool Open() {
+  Started.store(false);
+  return true;
+}
+
+bool Start() {
+  if (Running.load()) return true;
+  StartTime = std::chrono::steady_clock::now();
+  Started.store(true);
+  Running.store(true);
+  Worker = std::thread(Play);
+  return true;
+}
+
+void Stop() {
+  if (!Running.exchange(false)) return;
+  Worker.join();
+  StoppedAt.store(ElapsedFrames());
+}
+
+void Close() { Stop(); }
+
+uint64_t HeardFrame() {
+  if (!Started.load()) return 0;
+  const uint64_t now = Running.load() ? ElapsedFrames() : StoppedAt.load();
+  const uint64_t rendered = RenderedDeviceFrames();
+  return now < rendered ? now : rendered;
+}
+}  // namespace
+
+const SoundOutput SilentOutput = {Open, Start, Stop, Close, HeardFrame};

@@ -1,0 +1,93 @@
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "music/module_renderer.h"
+#include "music/sound_output.h"
+
+namespace {
+SDL_AudioDeviceID Device = 0;
+uint32_t BufferFrames = 0;
+
+// What the last callback saw, published with a sequence count so that a reader
+// never waits for the audio thread: it retries the rare read that overlapped a write.
+std::atomic<uint32_t> Sequence{0};
+std::atomic<uint64_t> CallbackFrame{0};
+std::atomic<int64_t> CallbackNanos{0};
+std::atomic<bool> CallbackSeen{false};
+uint64_t LastHeard = 0;
+
+int64_t NowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Pull(void*, Uint8* stream, int length) {
+  const int64_t now = NowNanos();
+  const uint64_t before = RenderedDeviceFrames();
+  RenderDeviceFrames(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
+  Sequence.fetch_add(1, std::memory_order_acq_rel);
+  CallbackFrame.store(before, std::memory_order_relaxed);
+  CallbackNanos.store(now, std::memory_order_relaxed);
+  Sequence.fetch_add(1, std::memory_order_acq_rel);
+  CallbackSeen.store(true, std::memory_order_release);
+}
+
+bool Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(OutputRate);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = Pull;
+  SDL_AudioSpec granted{};
+  // No changes allowed: SDL converts to whatever the card takes.
+  Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
+  if (Device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  BufferFrames = granted.samples;
+  CallbackSeen.store(false);
+  LastHeard = 0;
+  return true;
+}
+
+bool Start() {
+  SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void Stop() { SDL_PauseAudioDevice(Device, 1); }
+
+void Close() {
+  if (Device != 0) SDL_CloseAudioDevice(Device);
+  Device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The buffer filled by a callback starts to sound once the buffer queued before it
+// has played: one buffer after the callback. From then the cursor runs in real time.
+uint64_t HeardFrame() {
+  if (!CallbackSeen.load(std::memory_order_acquire)) return 0;
+  uint64_t frame = 0;
+  int64_t nanos = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const uint32_t first = Sequence.load(std::memory_order_acquire);
+    frame = CallbackFrame.load(std::memory_order_relaxed);
+    nanos = CallbackNanos.load(std::memory_order_relaxed);
+    if ((first & 1) == 0 && Sequence.load(std::memory_order_acquire) == first) break;
+  }
+  int64_t elapsed = (NowNanos() - nanos) * OutputRate / 1000000000;
+  if (elapsed < 0) elapsed = 0;
+  if (elapsed > BufferFrames * 2) elapsed = BufferFrames * 2;
+  const uint64_t reached = frame + static_cast<uint64_t>(elapsed);
+  const uint64_t heard = reached > BufferFrames ? reached - BufferFrames : 0;
+  if (heard > LastHeard) LastHeard = heard;
+  return LastHeard;
+}
+}  // namespace
+
+const SoundOutput SpeakerOutput = {Open, Start, Stop, Close, HeardFrame};

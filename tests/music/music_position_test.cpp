@@ -1,0 +1,96 @@
+// The position is what is being heard: looked up at the output's play cursor,
+// behind the frames already handed to the output by its latency.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "music/music.h"
+#include "music/music_support.h"
+
+namespace {
+using namespace musictest;
+
+bool Near(uint32_t reported, uint64_t heard) {
+  const uint64_t low = heard > Tolerance ? heard - Tolerance : 0;
+  return reported == SongPositionAt(heard) || reported == SongPositionAt(low) ||
+         reported == SongPositionAt(heard + Tolerance);
+}
+
+// Steps of uneven sizes, so that no step lines up with the marks or the rows.
+constexpr uint32_t Steps[] = {1, 700, 333, 1024, 37, 4096, 2500, 95};
+
+class MusicPositionBehindLatency : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(MusicPositionBehindLatency, IsTheAudibleRowWithinSixMilliseconds) {
+  const uint32_t latency = GetParam();
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(latency);
+  const uint32_t music = MusicOpen("temp.xm", nullptr);
+  MusicPlay(music);
+  static int16_t audio[2 * 4096];
+  uint64_t pulled = 0;
+  size_t checks = 0, changes = 0;
+  uint32_t previous = 0;
+  for (size_t i = 0; pulled < SongFrames + latency + 20000; ++i) {
+    const uint32_t step = Steps[i % (sizeof Steps / sizeof Steps[0])];
+    ASSERT_TRUE(StepSoundOutput(audio, step));
+    pulled += step;
+    const uint64_t heard = pulled > latency ? pulled - latency : 0;
+    const uint32_t position = MusicPosition(music);
+    ASSERT_TRUE(Near(position, heard)) << "heard frame " << heard << " reported order " << (position & 0xFFFF)
+                                       << " row " << (position >> 16) << " expected row "
+                                       << (SongPositionAt(heard) >> 16);
+    changes += position != previous;
+    previous = position;
+    ++checks;
+  }
+  EXPECT_GT(checks, 500u);
+  EXPECT_GT(changes, 100u);
+  EXPECT_EQ(previous, (63u << 16) | 2u);  // the last row stays after the end
+  MusicStop(music);
+}
+
+// No latency, a card's typical 100 ms, and a whole second.
+INSTANTIATE_TEST_SUITE_P(Latencies, MusicPositionBehindLatency, testing::Values(0u, 4410u, 44100u));
+
+TEST(MusicPositionScaler, RunsTheHighWordOverFourTimesTheRows) {
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  const uint32_t music = MusicOpen("temp.xm", nullptr);
+  MusicPlay(music);
+  static int16_t audio[2 * 512];
+  std::set<uint32_t> atFour, atOne;
+  for (uint64_t pulled = 0; pulled < SongFrames; pulled += 512) {
+    ASSERT_TRUE(StepSoundOutput(audio, 512));
+    // Scaler 4 during the first order, back to 1 from the second.
+    const uint32_t order = MusicPosition(music) & 0xFFFF;
+    MusicSetPositionScaler(music, order == 0 ? 4 : 1);
+    const uint32_t position = MusicPosition(music);
+    if ((position & 0xFFFF) == 0) atFour.insert(position >> 16);
+    if ((position & 0xFFFF) == 2) atOne.insert(position >> 16);
+  }
+  ASSERT_EQ(atFour.size(), 64u);
+  EXPECT_EQ(*atFour.begin(), 0u);
+  EXPECT_EQ(*atFour.rbegin(), 252u);
+  for (uint32_t high : atFour) EXPECT_EQ(high % 4, 0u);
+  ASSERT_EQ(atOne.size(), 64u);
+  EXPECT_EQ(*atOne.rbegin(), 63u);
+  MusicStop(music);
+}
+
+TEST(MusicPosition, IsZeroUntilTheMusicPlays) {
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  const uint32_t music = MusicOpen("temp.xm", nullptr);
+  static int16_t audio[2 * 4096];
+  ASSERT_TRUE(StepSoundOutput(audio, 4096));
+  ASSERT_TRUE(StepSoundOutput(audio, 4096));
+  EXPECT_EQ(MusicPosition(music), 0u);
+  for (int16_t sample : audio) ASSERT_EQ(sample, 0);
+  MusicPlay(music);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StepSoundOutput(audio, 4096));
+  EXPECT_EQ(MusicPosition(music), 2u << 16);  // 12288 frames of music: row 2
+  MusicStop(music);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Shared by the music tests: the stepped output, a module on disk, and the song's
+// position at a given frame worked out from its layout.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/message_box.h"
+#include "display/program_end.h"
+#include "music/sound_library.h"
+#include "music/tiny_xm.h"
+#include "support/scratch_dir.h"
+
+namespace musictest {
+
+inline void UseSteppedOutput(uint32_t latency) {
+  SoundSettings settings;
+  settings.output = SoundOutputKind::Stepped;
+  settings.steppedLatency = latency;
+  SetSoundSettings(settings);
+  SetSoundFaults(SoundFaults{});
+  SetMessageBoxOutput(MessageBoxOutput::StandardError);
+  ClearSoundCallTrace();
+}
+
+inline void WriteThreeOrderSong(const char* name) {
+  testsupport::WriteFileBytes(name, tinyxm::Build(tinyxm::ThreeOrderSong()));
+}
+
+// Order and row of the three-order song (64, 32 and 64 rows) at a frame of the music;
+// after the end, the last row stays.
+inline uint32_t SongPositionAt(uint64_t frame) {
+  uint64_t row = frame / tinyxm::FramesPerRow;
+  if (row > 159) row = 159;
+  if (row < 64) return static_cast<uint32_t>(row << 16);
+  if (row < 96) return static_cast<uint32_t>(((row - 64) << 16) | 1);
+  return static_cast<uint32_t>(((row - 96) << 16) | 2);
+}
+
+constexpr uint64_t SongFrames = 160ull * tinyxm::FramesPerRow;
+// 6 ms of audio.
+constexpr uint64_t Tolerance = 44100 * 6 / 1000;
+
+// In a death test's child: prints the calls made so far, then ends as the program would.
+[[noreturn]] inline void PrintTraceAndEnd(int status) {
+  std::fprintf(stderr, "trace: %s|\n", SoundCallTrace());
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace musictest

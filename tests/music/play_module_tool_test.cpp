@@ -1,0 +1,126 @@
+// vesper-play-module --virtual against an independent player's timeline (libxmp's):
+// every change of order or row, and the end, within 6 ms, for our module and for
+// modules made by other people.
+#include <gtest/gtest.h>
+#include <xmp.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "music/music_support.h"
+
+namespace {
+using testsupport::RunCommand;
+using testsupport::ToolPath;
+
+struct Change {
+  uint64_t sample;
+  int order, row;
+};
+
+struct Timeline {
+  std::vector<Change> changes;
+  uint64_t end = 0;
+};
+
+// libxmp renders tick by tick; each tick's buffer size gives its first sample exactly.
+Timeline XmpTimeline(const std::string& path) {
+  Timeline timeline;
+  xmp_context context = xmp_create_context();
+  if (xmp_load_module(context, path.c_str()) != 0) {
+    xmp_free_context(context);
+    ADD_FAILURE() << "libxmp cannot load " << path;
+    return timeline;
+  }
+  xmp_start_player(context, 44100, 0);
+  xmp_frame_info info{};
+  uint64_t sample = 0;
+  int order = -1, row = -1;
+  while (xmp_play_frame(context) == 0) {
+    xmp_get_frame_info(context, &info);
+    if (info.loop_count > 0) break;  // the song is over and starts again
+    if (info.pos != order || info.row != row) {
+      timeline.changes.push_back({sample, info.pos, info.row});
+      order = info.pos;
+      row = info.row;
+    }
+    sample += static_cast<uint64_t>(info.buffer_size) / 4;
+  }
+  timeline.end = sample;
+  xmp_end_player(context);
+  xmp_release_module(context);
+  xmp_free_context(context);
+  return timeline;
+}
+
+Timeline ToolTimeline(const std::string& path) {
+  Timeline timeline;
+  std::string output;
+  const int status = RunCommand(ToolPath("vesper-play-module") + " '" + path + "' --virtual", &output);
+  EXPECT_EQ(status, 0) << output;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    if (line.rfind("end ", 0) == 0) {
+      std::string word;
+      fields >> word >> timeline.end;
+      continue;
+    }
+    Change change{};
+    fields >> change.sample >> change.order >> change.row;
+    EXPECT_FALSE(fields.fail()) << "unexpected line: " << line;
+    timeline.changes.push_back(change);
+  }
+  return timeline;
+}
+
+void ExpectSameTimeline(const std::string& path) {
+  const Timeline expected = XmpTimeline(path);
+  const Timeline got = ToolTimeline(path);
+  ASSERT_GT(expected.changes.size(), 10u);
+  ASSERT_EQ(got.changes.size(), expected.changes.size()) << path;
+  for (size_t i = 0; i < expected.changes.size(); ++i) {
+    const Change& want = expected.changes[i];
+    const Change& have = got.changes[i];
+    ASSERT_EQ(have.order, want.order) << "change " << i;
+    ASSERT_EQ(have.row, want.row) << "change " << i;
+    const uint64_t apart = have.sample > want.sample ? have.sample - want.sample : want.sample - have.sample;
+    ASSERT_LE(apart, musictest::Tolerance) << "change " << i << " at sample " << want.sample;
+  }
+  const uint64_t apart = got.end > expected.end ? got.end - expected.end : expected.end - got.end;
+  EXPECT_LE(apart, musictest::Tolerance);
+}
+
+TEST(PlayModuleTool, AgreesWithAnotherPlayerOnOurModule) {
+  tinyxm::Song song = tinyxm::ThreeOrderSong();
+  // A tempo change in the second order and a speed change in the third move the rows off the grid.
+  song.patterns[1].cells.push_back({8, 0, 0, 0, 0, 0x0F, 150});
+  song.patterns.push_back(song.patterns[0]);
+  song.patterns[2].cells.push_back({3, 1, 0, 0, 0, 0x0F, 4});
+  song.orders = {0, 1, 2, 0};
+  testsupport::WriteFileBytes("ours.xm", tinyxm::Build(song));
+  ExpectSameTimeline(testsupport::ScratchDir() + "/ours.xm");
+}
+
+class PlayModuleOnOthersModules : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlayModuleOnOthersModules, AgreesWithAnotherPlayer) {
+  const std::string path = std::string("/usr/share/games/bomberclone/music/") + GetParam();
+  ASSERT_TRUE(testsupport::FileExists(path)) << path << " comes with the package bomberclone-data";
+  ExpectSameTimeline(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bomberclone, PlayModuleOnOthersModules,
+                         testing::Values("cerror-bobmberclone.xm", "cerror-bomberclone_numero_2.xm",
+                                         "mario_is_a_weenie.xm", "slice_me_nice.xm", "zb-tnt.xm",
+                                         "cinderella_clown.mod"));
+
+TEST(PlayModuleTool, RefusesAMissingFile) {
+  std::string output;
+  EXPECT_EQ(RunCommand(ToolPath("vesper-play-module") + " no-such.xm --virtual 2>&1", &output), 1);
+  EXPECT_NE(output.find("cannot open \"no-such.xm\""), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// vesper-play-module FILE [--virtual]
+// Plays a module through the show's music layer and prints order and row as they
+// are heard, so that the sync can be checked by ear. With --virtual nothing is
+// played: in virtual time it prints "SAMPLE ORDER ROW" at every change of order or
+// row (SAMPLE counted at 44100 Hz from the start of the music), then "end SAMPLES".
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "display/message_box.h"
+#include "music/music.h"
+#include "music/sound_library.h"
+#include "music/virtual_time.h"
+
+namespace {
+// Virtual time moves on by one position mark at a time.
+constexpr uint64_t VirtualStep = 32;
+
+int Usage() {
+  std::fprintf(stderr, "usage: vesper-play-module FILE [--virtual]\n");
+  return 1;
+}
+
+int PlayVirtually(const char* fileName) {
+  StartVirtualTime(VirtualTimeSettings{});
+  const uint32_t music = MusicOpen(fileName, nullptr);
+  MusicPlay(music);
+  uint32_t shown = 0xFFFFFFFFu;
+  for (;;) {
+    const MusicProgress progress = SoundMusicProgress(music);
+    const uint32_t position = MusicPosition(music);
+    if (progress.started && position != shown) {
+      // The position after a step is that of its last frame; the change came within
+      // the step, so the step's first frame is the one printed.
+      const uint64_t sample = progress.heardFrames > VirtualStep ? progress.heardFrames - VirtualStep : 0;
+      std::printf("%llu %u %u\n", static_cast<unsigned long long>(sample), position & 0xFFFFu, position >> 16);
+      shown = position;
+    }
+    if (progress.ended) {
+      std::printf("end %llu\n", static_cast<unsigned long long>(progress.lengthFrames));
+      break;
+    }
+    AdvanceVirtualTime(VirtualStep);
+  }
+  MusicStop(music);
+  StopVirtualTime();
+  return 0;
+}
+
+int PlayAloud(const char* fileName) {
+  const uint32_t music = MusicOpen(fileName, nullptr);
+  MusicPlay(music);
+  uint32_t shown = 0xFFFFFFFFu;
+  for (;;) {
+    const MusicProgress progress = SoundMusicProgress(music);
+    const uint32_t position = MusicPosition(music);
+    if (progress.started && position != shown) {
+      std::printf("%8.3f s  order %3u  row %3u\n", static_cast<double>(progress.heardFrames) / 44100.0,
+                  position & 0xFFFFu, position >> 16);
+      std::fflush(stdout);
+      shown = position;
+    }
+    if (progress.ended) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  MusicStop(music);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* fileName = nullptr;
+  bool virtualTime = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--virtual") == 0) {
+      virtualTime = true;
+    } else if (fileName == nullptr && argv[i][0] != '-') {
+      fileName = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (fileName == nullptr) return Usage();
+  std::FILE* probe = std::fopen(fileName, "rb");
+  if (probe == nullptr) {
+    std::fprintf(stderr, "vesper-play-module: cannot open \"%s\": %s\n", fileName, std::strerror(errno));
+    return 1;
+  }
+  std::fclose(probe);
+  SetMessageBoxOutput(MessageBoxOutput::StandardError);
+  return virtualTime ? PlayVirtually(fileName) : PlayAloud(fileName);
+}
