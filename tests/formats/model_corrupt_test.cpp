@@ -106,6 +106,21 @@ TEST_F(CorruptModel, DeeplyNestedChunksStopInsteadOfExhaustingTheStack) {
   EXPECT_TRUE(FreeModel(model));
 }
 
+TEST_F(CorruptModel, MoreThan65535RecordsOfOneKindStopTheWalk) {
+  // Counts and indices are 16-bit: the 65536th light would wrap the count.
+  Bytes light = Chunk(0x4600);
+  Bytes lights;
+  for (int i = 0; i < 65536; ++i) lights.insert(lights.end(), light.begin(), light.end());
+  Model* model = nullptr;
+  EXPECT_FALSE(LoadBytes(EditorFile({lights}), model));
+  EXPECT_EQ(TakeModelError(), 6);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->lightCount, 65535);
+  EXPECT_NE(model->lights[65534], nullptr);
+  EXPECT_EQ(model->lights[65534]->next, nullptr);
+  EXPECT_TRUE(FreeModel(model));
+}
+
 Bytes SampleFile() {
   Model* sample = MakeSampleModel();
   Bytes bytes = EncodeModel(*sample);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "formats/model.h"
 
@@ -20,14 +21,15 @@ void PrintJsonReport(std::FILE* out, const ModelReport& report);
 // each once; calls use(name) for each.
 template <typename Use>
 void ForEachUsedMaterial(const ModelObject& object, Use use) {
+  std::vector<const char*> seen;
   for (uint16_t i = 0; i < object.faceCount; ++i) {
     const char* name = object.faces[i].materialName;
     if (name[0] == '\0') continue;
-    bool seen = false;
-    for (uint16_t j = 0; j < i && !seen; ++j) {
-      seen = std::strcmp(object.faces[j].materialName, name) == 0;
-    }
-    if (!seen) use(name);
+    bool known = false;
+    for (const char* earlier : seen) known = known || std::strcmp(earlier, name) == 0;
+    if (known) continue;
+    seen.push_back(name);
+    use(name);
   }
 }
 
