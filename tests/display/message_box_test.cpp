@@ -1,0 +1,43 @@
+// Message boxes where there is no display: the caption and text on standard error.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "display/display_support.h"
+
+namespace {
+using namespace displaytest;
+
+TEST(MessageBox, WithoutADisplayWritesCaptionAndTextToStandardError) {
+  ASSERT_EQ(unsetenv("DISPLAY"), 0);
+  ASSERT_EQ(unsetenv("WAYLAND_DISPLAY"), 0);
+  testing::internal::CaptureStderr();
+  ShowMessageBox(nullptr, "Error in BASS_Init", nullptr, MessageIcon::None);
+  ShowMessageBox(nullptr, "Hidden file extracted.", "Found it", MessageIcon::Information);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] Error in BASS_Init\n[Found it] Hidden file extracted.\n");
+}
+
+TEST(MessageBox, AHeadlessDisplayNeverOpensABoxEvenWhereAScreenExists) {
+  // A display named in the environment that nobody answers: a box would fail or hang.
+  ASSERT_EQ(setenv("DISPLAY", ":99999", 1), 0);
+  DisplaySettings settings;
+  settings.backend = DisplayBackend::Headless;
+  SetDisplaySettings(settings);
+  WindowHandle window = nullptr;
+  OpenDisplay(320, 200, &window);
+  testing::internal::CaptureStderr();
+  ShowMessageBox(window, "Lock FAILED", nullptr, MessageIcon::None);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] Lock FAILED\n");
+}
+
+TEST(FailPlatform, ShowsTheTextThenEndsWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        FailPlatform(nullptr, "Flip FAILED");
+      },
+      testing::ExitedWithCode(0), "^\\[Error\\] Flip FAILED\n$");
+}
+
+}  // namespace

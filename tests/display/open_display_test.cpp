@@ -1,0 +1,172 @@
+// Opening the display and presenting frames through the faulty and headless
+// backends: the mode negotiation, the 16-bit mask lines, and every failure's text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/frame_buffer.h"
+#include "display/display_support.h"
+
+namespace {
+using namespace displaytest;
+
+struct StepFailure {
+  const char* name;
+  uint32_t failing;
+  bool whilePresenting;
+  const char* text;
+};
+
+void PrintTo(const StepFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class DisplayFailure : public testing::TestWithParam<StepFailure> {};
+
+// The program must end with status 0 right after the message, without going on.
+TEST_P(DisplayFailure, ShowsTheTextAndEndsWithStatusZero) {
+  const StepFailure& failure = GetParam();
+  const std::string expected = std::string("^\\[Error\\] ") + failure.text + "\n$";
+  EXPECT_EXIT(
+      {
+        UseBackend(DisplayBackend::Faulty);
+        DisplayFaults faults;
+        faults.failing = failure.whilePresenting ? 0 : failure.failing;
+        SetDisplayFaults(faults);
+        WindowHandle window = nullptr;
+        OpenDisplay(320, 200, &window);
+        faults.failing = failure.failing;
+        SetDisplayFaults(faults);
+        PresentFrame(FrameBuffer, window);
+        std::fprintf(stderr, "went on\n");
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), expected);
+}
+
+constexpr uint32_t AllModes =
+    FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24) | FaultAt(DisplayStep::SetDisplayMode16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DisplayFailure,
+    testing::Values(StepFailure{"CreateWindow", FaultAt(DisplayStep::CreateWindow), false, "CreateWindowEx FAILED"},
+                    StepFailure{"Create", FaultAt(DisplayStep::Create), false, "DirectDrawCreate FAILED"},
+                    StepFailure{"QueryInterface", FaultAt(DisplayStep::QueryInterface), false, "QueryInterface FAILED"},
+                    StepFailure{"SetCooperativeLevel", FaultAt(DisplayStep::SetCooperativeLevel), false,
+                                "SetCooperativeLevel FAILED"},
+                    StepFailure{"SetDisplayMode", AllModes, false, "SetDisplayMode FAILED"},
+                    StepFailure{"CreateSurface", FaultAt(DisplayStep::CreateSurface), false, "CreateSurface FAILED"},
+                    StepFailure{"GetAttachedSurface", FaultAt(DisplayStep::GetAttachedSurface), false,
+                                "GetAttachedSurface FAILED"},
+                    StepFailure{"Lock", FaultAt(DisplayStep::Lock), true, "Lock FAILED"},
+                    StepFailure{"Unlock", FaultAt(DisplayStep::Unlock), true, "UnLock FAILED"},
+                    StepFailure{"Flip", FaultAt(DisplayStep::Flip), true, "Flip FAILED"}),
+    [](const testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.name); });
+
+TEST(DisplayFailure, AnUnknownSixteenBitLayoutEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        UseBackend(DisplayBackend::Faulty);
+        DisplayFaults faults;
+        faults.failing = FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24);
+        faults.redMask = 0x0F00;
+        faults.greenMask = 0x00F0;
+        faults.blueMask = 0x000F;
+        SetDisplayFaults(faults);
+        WindowHandle window = nullptr;
+        OpenDisplay(320, 200, &window);
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "^\\[Error\\] SetDisplayMode FAILED \\(unknown pixel format\\)\n$");
+}
+
+TEST(DisplayFailure, TheProgramEndsOnlyAfterTheMaskLines) {
+  UseBackend(DisplayBackend::Faulty);
+  DisplayFaults faults;
+  faults.failing = FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24);
+  faults.redMask = 0xFC00;
+  faults.greenMask = 0x03E0;
+  faults.blueMask = 0x001F;
+  SetDisplayFaults(faults);
+  SetProgramEndHook(ThrowProgramEnded);
+  WindowHandle window = nullptr;
+  testing::internal::CaptureStderr();
+  try {
+    OpenDisplay(320, 200, &window);
+    ADD_FAILURE() << "OpenDisplay returned";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] SetDisplayMode FAILED (unknown pixel format)\n");
+  EXPECT_EQ(DebugLogText(), "red mask 64512\r\ngreen mask 992\r\nblue mask 31\r\n");
+  SetProgramEndHook(nullptr);
+}
+
+struct Negotiation {
+  const char* name;
+  uint32_t failing;
+  uint8_t grantedSixteen;  // the layout of a 16-bit grant: 16 or 15
+  uint8_t depth;
+  const char* log;
+};
+
+void PrintTo(const Negotiation& negotiation, std::ostream* out) { *out << negotiation.name; }
+
+class DisplayNegotiation : public testing::TestWithParam<Negotiation> {};
+
+TEST_P(DisplayNegotiation, TakesTheFirstGrantedDepthAndLogsOnlySixteenBits) {
+  const Negotiation& c = GetParam();
+  UseBackend(DisplayBackend::Faulty, c.grantedSixteen);
+  DisplayFaults faults;
+  faults.failing = c.failing;
+  SetDisplayFaults(faults);
+  WindowHandle window = nullptr;
+  OpenDisplay(320, 200, &window);
+  EXPECT_NE(window, nullptr);
+  EXPECT_EQ(DisplayDepth, c.depth);
+  EXPECT_EQ(DebugLogText(), c.log);
+  EXPECT_FALSE(c.log[0] == '\0' && testsupport::FileExists("debug.txt"));
+}
+
+constexpr uint32_t No32 = FaultAt(DisplayStep::SetDisplayMode32);
+constexpr uint32_t No24 = FaultAt(DisplayStep::SetDisplayMode24);
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, DisplayNegotiation,
+    testing::Values(Negotiation{"ThirtyTwo", 0, 16, 32, ""}, Negotiation{"TwentyFour", No32, 16, 24, ""},
+                    Negotiation{"FiveSixFive", No32 | No24, 16, 16, "red mask 63488\r\ngreen mask 2016\r\nblue mask 31\r\n"},
+                    Negotiation{"FiveFiveFive", No32 | No24, 15, 15, "red mask 31744\r\ngreen mask 992\r\nblue mask 31\r\n"}),
+    [](const testing::TestParamInfo<Negotiation>& info) { return std::string(info.param.name); });
+
+// The headless surface as presented: the frame in the granted format, rows at the pitch.
+class HeadlessPresent : public testing::TestWithParam<uint8_t> {};
+
+TEST_P(HeadlessPresent, KeepsTheLastFrameInTheGrantedFormat) {
+  const uint8_t depth = GetParam();
+  constexpr int32_t Pitch = 1300 * 1;  // wider than every row, 1280 bytes at 32 bits included
+  UseBackend(DisplayBackend::Headless, depth, Pitch);
+  WindowHandle window = nullptr;
+  OpenDisplay(320, 200, &window);
+  ASSERT_EQ(DisplayDepth, depth);
+  for (int i = 0; i < FramePixels; ++i) FrameBuffer[i] = static_cast<uint32_t>(i) * 2654435761u;
+  PresentFrame(FrameBuffer, window);
+  FillFrame(0);
+  PresentFrame(FrameBuffer, window);
+  for (int i = 0; i < FramePixels; ++i) FrameBuffer[i] = static_cast<uint32_t>(i) * 2654435761u;
+  PresentFrame(FrameBuffer, window);
+  const PresentedFrame shown = LastPresentedFrame();
+  ASSERT_NE(shown.pixels, nullptr);
+  EXPECT_EQ(shown.count, 3u);
+  EXPECT_EQ(shown.depth, depth);
+  EXPECT_EQ(shown.pitch, Pitch);
+  ASSERT_EQ(shown.width, 320u);
+  ASSERT_EQ(shown.height, 200u);
+  static uint8_t expected[Pitch * 200];
+  std::memset(expected, 0, sizeof expected);
+  ConvertFrame(FrameBuffer, expected, Pitch, 320, 200, depth);
+  EXPECT_EQ(0, std::memcmp(shown.pixels, expected, sizeof expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDepths, HeadlessPresent, testing::Values(32, 24, 16, 15));
+
+}  // namespace
