@@ -82,6 +82,9 @@ inline uint32_t AverageColour(uint32_t a, uint32_t b) {
   return (a & b & 0x00FFFFFFu) + (((a ^ b) & 0x00FEFEFEu) >> 1);
 }
 
+// The same for colours whose fourth bytes are already 0.
+inline uint32_t AverageClearColour(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) & 0x00FEFEFEu) >> 1); }
+
 }  // namespace
 
 void BlurRows() {
@@ -92,6 +95,71 @@ void BlurRows() {
   }
 }
 
+namespace {
+
+// Runs G passes in one sweep: pass q trails pass q - 1 by one pixel and takes
+// its right neighbour straight from it, so only the last pass writes memory
+// and the G dependency chains overlap instead of running one after another.
+// Channel values are exactly those of G separate passes.
+template <int G>
+void BlurPassGroup() {
+  uint32_t* const pixels = FrameBuffer;
+  constexpr int Last = BlurEnd - 1;  // the last pixel a pass writes
+  const uint32_t edge = pixels[BlurEnd] & 0x00FFFFFFu;  // never written: feeds the last pixel of every pass
+  uint32_t left[G];
+  for (int q = 0; q < G; ++q) left[q] = pixels[0] & 0x00FFFFFFu;
+  // Step s: pass q works on pixel s - q.
+  auto edgeStep = [&](int s) {
+    uint32_t right = s + 1 <= BlurEnd ? pixels[s + 1] & 0x00FFFFFFu : edge;
+    for (int q = 0; q < G; ++q) {
+      const int n = s - q;
+      if (n < BlurFirst) break;
+      if (n > Last) {
+        right = edge;
+        continue;
+      }
+      left[q] = AverageClearColour(left[q], right);
+      right = left[q];
+      if (q == G - 1) pixels[n] = right;
+    }
+  };
+  for (int s = BlurFirst; s < BlurFirst + G - 1; ++s) edgeStep(s);
+  for (int s = BlurFirst + G - 1; s <= Last; ++s) {
+    uint32_t right = pixels[s + 1] & 0x00FFFFFFu;
+    for (int q = 0; q < G; ++q) {
+      left[q] = AverageClearColour(left[q], right);
+      right = left[q];
+    }
+    pixels[s - (G - 1)] = right;
+  }
+  for (int s = Last + 1; s < Last + G; ++s) edgeStep(s);
+}
+
+constexpr int BlurGroupLimit = 8;  // more chains than this run out of registers
+
+void BlurPasses(int group) {
+  switch (group) {
+    case 1: BlurPassGroup<1>(); break;
+    case 2: BlurPassGroup<2>(); break;
+    case 3: BlurPassGroup<3>(); break;
+    case 4: BlurPassGroup<4>(); break;
+    case 5: BlurPassGroup<5>(); break;
+    case 6: BlurPassGroup<6>(); break;
+    case 7: BlurPassGroup<7>(); break;
+    case 8: BlurPassGroup<8>(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void BlurRowsRepeated(int passes) {
-  for (int p = 0; p < passes; ++p) BlurRows();
+  // Groups of nearly equal size: 17 passes run as 6 + 6 + 5, not 8 + 8 + 1,
+  // since a small group is bound by its chain's latency rather than its work.
+  const int groups = (passes + BlurGroupLimit - 1) / BlurGroupLimit;
+  for (int g = 0; g < groups; ++g) {
+    const int group = passes / (groups - g) + (passes % (groups - g) != 0 ? 1 : 0);
+    BlurPasses(group);
+    passes -= group;
+  }
 }
