@@ -1,0 +1,49 @@
+// vesper-pack: datafiles for the show from a folder or a ZIP archive, and back.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "pack_tool.h"
+
+namespace {
+
+const char* const Usage =
+    "usage:\n"
+    "  vesper-pack DIR OUT.dat             pack every file below DIR into a datafile\n"
+    "  vesper-pack ARCHIVE.zip OUT.dat     wrap an existing ZIP archive into a datafile\n"
+    "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
+    "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (first == "--list" && argc == 3) {
+    ListDatafile(argv[2]);
+    return 0;
+  }
+  if (first == "--extract" && argc == 4) {
+    ExtractDatafile(argv[2], argv[3]);
+    return 0;
+  }
+  if (argc == 3 && first.rfind("--", 0) != 0) {
+    std::error_code error;
+    const auto status = std::filesystem::status(first, error);
+    if (std::filesystem::is_directory(status)) {
+      PackDirectory(first, argv[2]);
+    } else if (std::filesystem::is_regular_file(status)) {
+      WrapZip(first, argv[2]);
+    } else if (!std::filesystem::exists(status)) {
+      FailPack("\"" + first + "\": no such file or directory");
+    } else {
+      FailPack("\"" + first + "\" is neither a folder nor a ZIP archive");
+    }
+    return 0;
+  }
+  FailPack("wrong arguments; run vesper-pack --help for the usage");
+}

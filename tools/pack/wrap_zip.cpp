@@ -1,0 +1,39 @@
+#include <cstring>
+
+#include "app/file_io.h"
+#include "archive/archive_reader.h"
+#include "archive/datafile.h"
+#include "pack_tool.h"
+
+// The archive goes in byte for byte; it is first listed with the show's own reader,
+// so that an archive the show cannot read is refused here rather than at start-up.
+void WrapZip(const std::string& zipName, const std::string& outputName) {
+  const char* name = zipName.c_str();
+  std::FILE* file = OpenFileOrFail(name, "rb");
+  const uint64_t size = FileSizeOrFail(file, name);
+  CloseFileOrFail(file, name);
+  if (size > DatafileCapacity - DatafileHeaderSize) {
+    FailPack("\"" + zipName + "\" is " + std::to_string(size) + " bytes; its datafile would pass " +
+             std::to_string(DatafileCapacity) + " bytes, the largest the show reads");
+  }
+  const std::vector<uint8_t> zip = ReadWholeFileOrFail(name);
+  if (zip.size() >= 4 && std::memcmp(zip.data(), "PK\x05\x06", 4) == 0) {
+    FailPack("\"" + zipName + "\" is an empty ZIP archive");
+  }
+  if (zip.size() < 4 || std::memcmp(zip.data(), "PK\x03\x04", 4) != 0) {
+    FailPack("\"" + zipName + "\" is not a ZIP archive (it does not start with a local file header)");
+  }
+
+  const Archive* archive = ArchiveOpen(name);
+  if (archive == nullptr) FailPack("cannot open \"" + zipName + "\": " + std::strerror(ArchiveError));
+  if (ArchiveError != 0) FailPack("\"" + zipName + "\": " + DescribeListingFault(archive, ArchiveError));
+  for (const ArchiveEntry* entry = archive->firstEntry; entry != nullptr; entry = entry->next) {
+    const std::string entryName = QuoteEntryName(entry->name, entry->nameLength);
+    if ((entry->flags & 0x0001) != 0) FailPack("\"" + zipName + "\": entry " + entryName + " is encrypted");
+    if (entry->method != ArchiveMethodStored && entry->method != ArchiveMethodDeflated) {
+      FailPack("\"" + zipName + "\": entry " + entryName + " is compressed with " + MethodName(entry->method) +
+               "; the show reads stored and deflated entries only");
+    }
+  }
+  WriteDatafile(outputName, zip);
+}
