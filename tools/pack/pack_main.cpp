@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display/message_box.h"
 #include "pack_tool.h"
 
 namespace {
@@ -18,6 +19,7 @@ const char* const Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetMessageBoxOutput(MessageBoxOutput::StandardError);  // a tool never waits for a click
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h") {
     std::fputs(Usage, stdout);
