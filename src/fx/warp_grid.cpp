@@ -41,9 +41,9 @@ void RenderWarpGrid(const Picture& texture) {
   const uint32_t* texels = texture.pixels;
   for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
     for (int by = 0; by < WarpGridRows - 1; ++by) {
-      const WarpCell tl = WarpCellAt(bx, by);
-      const WarpCell tr = WarpCellAt(bx + 1, by);
-      const WarpCell bl = WarpCellAt(bx, by + 1);
+      const WarpCell& tl = WarpCellAt(bx, by);
+      const WarpCell& tr = WarpCellAt(bx + 1, by);
+      const WarpCell& bl = WarpCellAt(bx, by + 1);
       BlockChannel u = SetUpChannel(tl.u, tr.u, bl.u);
       BlockChannel v = SetUpChannel(tl.v, tr.v, bl.v);
       BlockChannel shade = SetUpChannel(tl.shade, tr.shade, bl.shade);
