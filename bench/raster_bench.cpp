@@ -69,7 +69,8 @@ void BM_FillTriangles(benchmark::State& state) {
   }
   state.counters["pixels/pass"] = static_cast<double>(pixels);
   state.counters["screens/pass"] = static_cast<double>(pixels) / FramePixels;
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FillTriangles)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,10 @@ bool FitsInScene(const Model& model, const char* fileName) {
       return Refuse(fileName, "object \"%s\" has %u vertices, more than %d", object.name,
                     unsigned(object.vertexCount), SceneVertexCapacity);
     }
+    // lastFace is a signed 16-bit count.
+    if (object.faceCount > 32768) {
+      return Refuse(fileName, "object \"%s\" has %u faces, more than 32768", object.name, unsigned(object.faceCount));
+    }
     for (int f = 0; f < object.faceCount; ++f) {
       const ModelFace& face = object.faces[f];
       if (face.a >= object.vertexCount || face.b >= object.vertexCount || face.c >= object.vertexCount) {

@@ -9,8 +9,8 @@
 // fields). A file the reader cannot read gets the line 0xBB " ERROR! " and
 // the reader's message on standard output; a file beyond what a scene holds
 // (no mesh object, over 256 objects, cameras, materials or nodes, over 1025
-// vertices in an object, over 51 keys in a channel, a face naming a missing
-// vertex) gets one line naming the file and the fault. Either way the scene
+// vertices or 32768 faces in an object, over 51 keys in a channel, a face
+// naming a missing vertex) gets one line naming the file and the fault. Either way the scene
 // is left empty, RenderScene draws nothing for it, and the result is false.
 // A file without a camera prints "*** No cameras in mesh!" and ends the
 // program with exit status 0.

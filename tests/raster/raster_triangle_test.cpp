@@ -270,6 +270,16 @@ TEST_F(Rasteriser, RowAndSpanRules) {
   }
 }
 
+// A texture difference of 32768 texels across a middle row one pixel wide
+// makes the gradient's numerator the most negative 32-bit value and its
+// divisor -1: the division is made wide instead of trapping.
+TEST_F(Rasteriser, GradientDivisionDoesNotTrap) {
+  FillTriangle(S(10, 0, 0), S(11, 1, 32768), S(10, 2, 0), CoordTexture(), frame.pixels);
+  FillTriangle(S(10, 0, 0, 0, 0), S(11, 1, 0, 32768, 0), S(10, 2, 0, 0, 0), CoordTexture(), frame.pixels);
+  EXPECT_TRUE(frame.GuardsIntact());
+  EXPECT_EQ(frame.At(10, 0), CoordTexel(0, 0));
+}
+
 TEST_F(Rasteriser, SpanEndingLeftOfItsStartDrawsOnePixel) {
   const std::vector<uint32_t> white = PlainTexture(White);
   SpanEdges edges{};

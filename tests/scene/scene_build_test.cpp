@@ -192,6 +192,9 @@ TEST(BuildScene, RefusesWhatASceneCannotHold) {
       {"1026 vertices",
        [](Model* m) { AddMesh(m, "Big", std::vector<ModelVertex>(1026), {}); },
        "object \"Big\" has 1026 vertices, more than 1025"},
+      {"32769 faces",
+       [](Model* m) { AddMesh(m, "Many", {{0, 0, 0, 0, 0}}, std::vector<Triangle>(32769, Triangle{0, 0, 0})); },
+       "object \"Many\" has 32769 faces, more than 32768"},
       {"257 objects",
        [](Model* m) {
          for (int i = 0; i < 257; ++i) {

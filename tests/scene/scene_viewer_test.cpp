@@ -46,7 +46,9 @@ std::string Tool() { return testsupport::ToolPath("vesper-scene"); }
 
 // Width and height from a PNG's header.
 std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& png) {
-  auto be32 = [&](size_t at) { return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | png[at + 2] << 8 | png[at + 3]; };
+  auto be32 = [&](size_t at) {
+    return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+  };
   EXPECT_GE(png.size(), 24u);
   EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
   return {be32(16), be32(20)};

@@ -84,7 +84,9 @@ SceneArguments ParseSceneArguments(int argc, char** argv) {
         a.firstFrame = static_cast<uint16_t>(Number(std::string(value, dots).c_str(), 65535, "the first frame"));
         a.lastFrame = static_cast<uint16_t>(Number(dots + 2, 65535, "the last frame"));
         if (a.lastFrame < a.firstFrame) Fail("--frames " + std::string(value) + " runs backwards");
-        if (a.lastFrame - a.firstFrame >= MaxStripFrames) Fail("--frames " + std::string(value) + " is more than 100 frames");
+        if (a.lastFrame - a.firstFrame >= MaxStripFrames) {
+          Fail("--frames " + std::string(value) + " is more than 100 frames");
+        }
       } else if (arg == "--wobble") {
         a.wobble = true;
         a.wobblePhase = static_cast<uint8_t>(Number(value, 255, "the wobble phase"));
