@@ -73,7 +73,7 @@ void ListEntries(Archive* archive) {
       return;
     }
 
-    ArchiveEntry scratch;
+    char name[LongestName];
     got = ReadFully(descriptor, header + 4, LocalHeaderSize - 4);
     if (got < 0) {
       ArchiveError = errno;
@@ -90,7 +90,7 @@ void ListEntries(Archive* archive) {
       ArchiveError = ArchiveErrorNameTooLong;
       return;
     }
-    got = ReadFully(descriptor, scratch.name, nameLength);
+    got = ReadFully(descriptor, name, nameLength);
     if (got < 0) {
       ArchiveError = errno;
       return;
@@ -123,7 +123,7 @@ void ListEntries(Archive* archive) {
     ArchiveEntry* entry = new (std::nothrow) ArchiveEntry;
     // With no room for the record the entry is dropped and the listing goes on.
     if (entry != nullptr) {
-      std::memcpy(entry->name, scratch.name, nameLength);
+      std::memcpy(entry->name, name, nameLength);
       entry->name[nameLength] = '\0';
       entry->nameLength = nameLength;
       entry->flags = ReadLe16(header + 6);
