@@ -1,5 +1,6 @@
 #include "raster/triangle_clip.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -74,17 +75,27 @@ ClipVertex Crossing(const ClipVertex& a, const ClipVertex& b, const ScreenEdge& 
 ScreenPolygon ClipOutput;
 
 void ClipScreenEdge(ScreenPolygon& polygon, const ScreenEdge& edge) {
-  ClipOutput.count = 0;
   const int n = polygon.count;
+  // The usual case, every vertex inside: each edge appends its end, which
+  // turns the polygon by one vertex.
+  bool allInside = true;
+  for (int k = 0; k < n && allInside; ++k) allInside = Inside(polygon.vertices[k], edge);
+  if (allInside) {
+    if (n > 1) std::rotate(polygon.vertices, polygon.vertices + 1, polygon.vertices + n);
+    return;
+  }
+  ClipOutput.count = 0;
   for (int k = 0; k < n; ++k) {
     const ClipVertex& a = polygon.vertices[k];
-    const ClipVertex& b = polygon.vertices[(k + 1) % n];
+    const ClipVertex& b = polygon.vertices[k + 1 < n ? k + 1 : 0];
     const bool aIn = Inside(a, edge), bIn = Inside(b, edge);
     // Sides differ only when the coordinates differ, so the span is never 0 here.
     if (aIn != bIn) Append(ClipOutput, Crossing(a, b, edge));
     if (bIn) Append(ClipOutput, b);
   }
-  polygon = ClipOutput;
+  // Slots past the count are never read, so only the used ones are copied back.
+  polygon.count = ClipOutput.count;
+  for (int k = 0; k < ClipOutput.count; ++k) polygon.vertices[k] = ClipOutput.vertices[k];
 }
 
 }  // namespace
