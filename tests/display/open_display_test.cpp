@@ -170,3 +170,27 @@ TEST_P(HeadlessPresent, KeepsTheLastFrameInTheGrantedFormat) {
 INSTANTIATE_TEST_SUITE_P(AllDepths, HeadlessPresent, testing::Values(32, 24, 16, 15));
 
 }  // namespace
+
+namespace {
+using namespace displaytest;
+
+// A surface larger than the frame buffer is filled only as far as the frame reaches:
+// nothing is read past the frame buffer's end.
+TEST(HeadlessPresent, ASurfaceLargerThanTheFrameReadsNothingBeyondIt) {
+  UseBackend(DisplayBackend::Headless, 32, 4 * 400);
+  WindowHandle window = nullptr;
+  OpenDisplay(400, 256, &window);
+  FillFrame(0x7F);
+  PresentFrame(FrameBuffer, window);
+  const PresentedFrame shown = LastPresentedFrame();
+  ASSERT_EQ(shown.width, 400u);
+  ASSERT_EQ(shown.height, 256u);
+  for (uint32_t y = 0; y < 256; ++y) {
+    for (uint32_t x = 0; x < 400; ++x) {
+      const uint8_t want = x < 320 && y < 200 ? 0x7F : 0;
+      ASSERT_EQ(shown.pixels[y * 1600 + x * 4], want) << x << ", " << y;
+    }
+  }
+}
+
+}  // namespace
