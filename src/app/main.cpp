@@ -1,8 +1,4 @@
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+// The show's entry point. The only argument it looks at is the hidden word.
+#include "app/start_up.h"
 
-int main() {
-  FillFrame(0);
-  ComputeLookupTables();
-  return 0;
-}
+int main() { RunShow(); }
