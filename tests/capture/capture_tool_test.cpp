@@ -1,0 +1,205 @@
+// vesper-capture end to end: a small datafile is captured, and ffprobe and ffmpeg
+// read back what was written: the streams, their size and length, the picture at
+// the end of the show and the sound of the music.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "music/tiny_xm.h"
+#include "support/scratch_dir.h"
+
+namespace {
+using testsupport::ReadFileBytes;
+using testsupport::RunCommand;
+using testsupport::ScratchDir;
+using testsupport::ToolPath;
+using testsupport::WriteFileBytes;
+
+constexpr int OutputWidth = 1280, OutputHeight = 960;
+
+// One pattern of 16 rows, a note on every second row: 16 x 5292 frames, 1.92 s of music.
+tinyxm::Song ShortSong() {
+  tinyxm::Song song;
+  song.orders = {0};
+  tinyxm::Pattern pattern{16, {}};
+  for (uint16_t row = 0; row < 16; row += 2) pattern.cells.push_back({row, 0, static_cast<uint8_t>(49 + row), 1, 0, 0, 0});
+  song.patterns = {pattern};
+  return song;
+}
+
+// A datafile of the given module in the scratch folder, made with our packer.
+void MakeDatafile(const tinyxm::Song& song) {
+  std::filesystem::create_directories("content/music");
+  WriteFileBytes("content/music/Vesper.xm", tinyxm::Build(song));
+  ASSERT_EQ(RunCommand(ToolPath("vesper-pack") + " content Vesper.dat"), 0);
+}
+
+struct CaptureRun {
+  int status;
+  std::string out, err;
+};
+
+CaptureRun Capture(const std::string& arguments, const std::string& environment = "") {
+  CaptureRun run;
+  run.status = RunCommand(environment + " " + ToolPath("vesper-capture") + " " + arguments + " 2>capture-err.txt", &run.out);
+  const std::vector<uint8_t> err = ReadFileBytes("capture-err.txt");
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+// key=value lines of ffprobe for one selection ("v:0", "a:0") or the container.
+std::map<std::string, std::string> Probe(const std::string& file, const std::string& streams, const std::string& entries) {
+  std::string output;
+  const std::string select = streams.empty() ? "" : " -select_streams " + streams;
+  EXPECT_EQ(RunCommand("ffprobe -v error" + select + " -show_entries " + entries +
+                           " -of default=noprint_wrappers=1 '" + file + "'",
+                       &output),
+            0);
+  std::map<std::string, std::string> values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
+}
+
+double Seconds(const std::map<std::string, std::string>& values, const char* key) {
+  const auto found = values.find(key);
+  return found == values.end() ? -1.0 : std::stod(found->second);
+}
+
+// One decoded picture as RGB bytes; -sseof counts back from the end.
+std::vector<uint8_t> DecodePicture(const std::string& file, const std::string& seek) {
+  const std::string raw = "picture.rgb";
+  EXPECT_EQ(RunCommand("ffmpeg -v error -y " + seek + " -i '" + file + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + raw), 0);
+  return ReadFileBytes(raw);
+}
+
+// Stereo 16-bit samples of the whole sound track at 44100 Hz.
+std::vector<int16_t> DecodeSound(const std::string& file) {
+  EXPECT_EQ(RunCommand("ffmpeg -v error -y -i '" + file + "' -vn -f s16le -ac 2 -ar 44100 sound.raw"), 0);
+  const std::vector<uint8_t> bytes = ReadFileBytes("sound.raw");
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return samples;
+}
+
+int Peak(const std::vector<int16_t>& samples, double fromSecond, double toSecond) {
+  int peak = 0;
+  const size_t from = static_cast<size_t>(fromSecond * 44100) * 2;
+  const size_t to = std::min(samples.size(), static_cast<size_t>(toSecond * 44100) * 2);
+  for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+  return peak;
+}
+
+bool WorkFolderLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchDir())) {
+    if (entry.path().filename().string().rfind(".vesper-capture-", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(CaptureTool, TimeLimitGivesExactFramesAndSound) {
+  MakeDatafile(tinyxm::ThreeOrderSong());
+  const CaptureRun run = Capture("--max-seconds 2 -o clip.mp4");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Captured the show to " + ScratchDir() + "/clip.mp4 (120 frames, 2.0 s)\n");
+  EXPECT_NE(run.err.find("capturing the show at 60 frames a second"), std::string::npos) << run.err;
+  EXPECT_FALSE(WorkFolderLeft());
+
+  const auto video = Probe("clip.mp4", "v:0", "stream=codec_name,width,height,pix_fmt,nb_frames,r_frame_rate");
+  EXPECT_EQ(video.at("codec_name"), "h264");
+  EXPECT_EQ(video.at("width"), std::to_string(OutputWidth));
+  EXPECT_EQ(video.at("height"), std::to_string(OutputHeight));
+  EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
+  EXPECT_EQ(video.at("r_frame_rate"), "60/1");
+  EXPECT_EQ(video.at("nb_frames"), "120");
+  const auto sound = Probe("clip.mp4", "a:0", "stream=codec_name,sample_rate,channels");
+  EXPECT_EQ(sound.at("codec_name"), "aac");
+  EXPECT_EQ(sound.at("sample_rate"), "44100");
+  EXPECT_EQ(sound.at("channels"), "2");
+  EXPECT_NEAR(Seconds(Probe("clip.mp4", "", "format=duration"), "duration"), 2.0, 0.05);
+}
+
+// Without a limit the capture runs to the show's own end: the music, then a black
+// frame held for a second.
+TEST(CaptureTool, WholeShowEndsOnBlackAfterTheMusic) {
+  MakeDatafile(ShortSong());
+  const CaptureRun run = Capture("--fps 10 -o show.mkv");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("Captured the show to " + ScratchDir() + "/show.mkv (", 0), 0u) << run.out;
+  EXPECT_FALSE(WorkFolderLeft());
+
+  // 0.1 s of loading frame, 1.92 s of music, the black frame and the last second.
+  const double duration = Seconds(Probe("show.mkv", "", "format=duration"), "duration");
+  EXPECT_GT(duration, 2.9);
+  EXPECT_LT(duration, 3.3);
+  const auto video = Probe("show.mkv", "v:0", "stream=width,height");
+  EXPECT_EQ(video.at("width"), std::to_string(OutputWidth));
+  EXPECT_EQ(video.at("height"), std::to_string(OutputHeight));
+
+  const std::vector<uint8_t> middle = DecodePicture("show.mkv", "-ss 1.0");
+  ASSERT_EQ(middle.size(), size_t{OutputWidth} * OutputHeight * 3);
+  size_t lit = 0;
+  for (uint8_t value : middle) lit += value > 32;
+  EXPECT_GT(lit, middle.size() / 100) << "the show's picture is missing in the middle";
+  const std::vector<uint8_t> last = DecodePicture("show.mkv", "-sseof -0.3");
+  ASSERT_EQ(last.size(), middle.size());
+  EXPECT_LE(*std::max_element(last.begin(), last.end()), 8) << "the show ends on black";
+
+  const std::vector<int16_t> samples = DecodeSound("show.mkv");
+  EXPECT_GT(Peak(samples, 0.2, 1.9), 3000) << "the music is missing";
+  EXPECT_LT(Peak(samples, 2.4, duration), 100) << "silence after the music";
+}
+
+struct FailureCase {
+  const char* name;
+  const char* setup;        // shell commands run in the scratch folder first
+  const char* environment;  // put before the tool's command
+  const char* arguments;
+  int status;
+  const char* message;      // expected in standard error
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptureFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(CaptureFailure, OneClearLineAndNoFile) {
+  const FailureCase& c = GetParam();
+  MakeDatafile(ShortSong());
+  ASSERT_EQ(RunCommand(c.setup), 0);
+  const CaptureRun run = Capture("-o out.mp4 " + std::string(c.arguments), c.environment);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(testsupport::FileExists("out.mp4"));
+  EXPECT_FALSE(WorkFolderLeft());
+}
+
+const FailureCase FailureCases[] = {
+    {"NoDatafile", "rm Vesper.dat", "", "", 1, "no \"Vesper.dat\" in "},
+    {"NoFfmpeg", "true", "PATH=/nonexistent", "", 1, "cannot run ffmpeg: No such file or directory"},
+    {"FfmpegFails", "mkdir fake && printf '#!/bin/sh\\nexit 3\\n' >fake/ffmpeg && chmod +x fake/ffmpeg",
+     "PATH=\"$PWD/fake:$PATH\"", "", 1, "ffmpeg failed while encoding the video (exit status 3)"},
+    // The show's own file error (exit status 2) is passed on.
+    {"DatafileTooLarge", "truncate -s 10000001 Vesper.dat", "", "", 2, "nothing captured"},
+    // The show cannot start its music and ends before showing anything.
+    {"InvalidDatafile", "head -c 100 /dev/zero >Vesper.dat", "", "", 1, "before its first frame; nothing captured"},
+    {"BadFrameRate", "true", "", "--fps 0", 2, "--fps takes a whole number"},
+    {"BadLimit", "true", "", "--max-seconds -1", 2, "--max-seconds takes"},
+    {"UnknownOutputKind", "true", "", "-o clip.avi", 2, "must end in .mp4, .mkv or .mov"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureFailure, testing::ValuesIn(FailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
