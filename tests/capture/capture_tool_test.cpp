@@ -41,6 +41,15 @@ void MakeDatafile(const tinyxm::Song& song) {
   ASSERT_EQ(RunCommand(ToolPath("vesper-pack") + " content Vesper.dat"), 0);
 }
 
+// The show's own datafile when the build makes one, else one of a module of ours.
+void UseShowDatafile() {
+#ifdef VESPER_DEFAULT_DATAFILE
+  std::filesystem::copy_file(VESPER_DEFAULT_DATAFILE, "Vesper.dat");
+#else
+  MakeDatafile(tinyxm::ThreeOrderSong());
+#endif
+}
+
 struct CaptureRun {
   int status;
   std::string out, err;
@@ -108,7 +117,7 @@ bool WorkFolderLeft() {
 }
 
 TEST(CaptureTool, TimeLimitGivesExactFramesAndSound) {
-  MakeDatafile(tinyxm::ThreeOrderSong());
+  UseShowDatafile();
   const CaptureRun run = Capture("--max-seconds 2 -o clip.mp4");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Captured the show to " + ScratchDir() + "/clip.mp4 (120 frames, 2.0 s)\n");
