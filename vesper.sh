@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays the show or runs the tests.
-#   ./vesper.sh play    build in Release and play the show
+#   ./vesper.sh play    build in Release and play the show (without a display: capture it to build/vesper.mp4)
 #   ./vesper.sh test    build both configurations and run every test
 #   ./vesper.sh build   build in Release only
 set -euo pipefail
@@ -34,9 +34,14 @@ configure_and_build() {  # folder, extra cmake arguments...
 
 build_release() { configure_and_build build -DCMAKE_BUILD_TYPE=Release; }
 
+# The show reads "Vesper.dat" from its working folder: the build makes the default one in build/.
 play() {
   build_release
-  echo "Built build/bin/vesper."
+  cd "$root/build"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display here: capturing the show to $root/build/vesper.mp4 instead of playing it."
+    exec "$root/build/bin/vesper-capture" -o "$root/build/vesper.mp4" "$@"
+  fi
   exec "$root/build/bin/vesper" "$@"
 }
 
