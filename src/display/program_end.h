@@ -10,6 +10,7 @@
 // Shows text in a message box with the default caption, then EndProgram(0).
 [[noreturn]] void FailPlatform(WindowHandle owner, const char* text);
 
-// For tests: EndProgram calls hook(status) instead of ending the process. The hook
-// must not return (it throws); a null hook restores the real end.
+// EndProgram calls hook(status) instead of ending the process: tests catch the end
+// this way, and the capture finishes its video. The hook must not return (it throws
+// or ends the process itself); a null hook restores the real end.
 void SetProgramEndHook(void (*hook)(int status));
