@@ -1,0 +1,158 @@
+#include "xm_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace xm {
+
+namespace {
+
+constexpr uint32_t SongHeaderSize = 276;  // counted from the size field itself
+constexpr uint32_t PatternHeaderSize = 9;
+constexpr uint32_t InstrumentHeaderSize = 263;
+constexpr uint32_t SampleHeaderSize = 40;
+constexpr uint8_t SixteenBit = 0x10;
+
+[[noreturn]] void Refuse(const char* what) {
+  std::fprintf(stderr, "make-content: the module cannot be written: %s\n", what);
+  std::exit(1);
+}
+
+void Put8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+  Put8(out, value);
+  Put8(out, value >> 8);
+}
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+  Put16(out, value);
+  Put16(out, value >> 16);
+}
+// Text padded with zeros to width; longer text is cut.
+void PutText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
+  for (size_t i = 0; i < width; ++i) Put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+// Each cell is a flag byte naming the fields that follow; empty fields are left out.
+std::vector<uint8_t> PackCells(const Pattern& pattern) {
+  std::vector<uint8_t> data;
+  for (const Cell& cell : pattern.cells) {
+    const uint8_t fields[5] = {cell.note, cell.instrument, cell.volume, cell.effect, cell.param};
+    uint8_t flags = 0x80;
+    for (int i = 0; i < 5; ++i) {
+      if (fields[i] != 0) flags |= static_cast<uint8_t>(1 << i);
+    }
+    Put8(data, flags);
+    for (int i = 0; i < 5; ++i) {
+      if (fields[i] != 0) Put8(data, fields[i]);
+    }
+  }
+  return data;
+}
+
+void PutEnvelope(std::vector<uint8_t>& out, const Envelope& envelope) {
+  for (size_t i = 0; i < 12; ++i) {
+    const EnvelopePoint point = i < envelope.points.size() ? envelope.points[i] : EnvelopePoint{0, 0};
+    Put16(out, point.tick);
+    Put16(out, point.value);
+  }
+}
+
+void PutInstrument(std::vector<uint8_t>& out, const Instrument& instrument) {
+  const Sample& sample = instrument.sample;
+  const Envelope& volume = instrument.volume;
+  if (volume.points.size() > 12) Refuse("an envelope has more than 12 points");
+  if (!volume.points.empty() && volume.points[0].tick != 0) Refuse("an envelope does not start at tick 0");
+  if (sample.loop != Loop::None && (sample.loopLength == 0 || sample.loopStart + sample.loopLength > sample.frames.size())) {
+    Refuse("a sample loop reaches past the sample's end");
+  }
+  Put32(out, InstrumentHeaderSize);
+  PutText(out, instrument.name, 22);
+  Put8(out, 0);   // type
+  Put16(out, 1);  // one sample
+  Put32(out, SampleHeaderSize);
+  for (int note = 0; note < 96; ++note) Put8(out, 0);  // every note plays sample 0
+  PutEnvelope(out, volume);
+  PutEnvelope(out, Envelope{});  // no panning envelope
+  Put8(out, static_cast<uint32_t>(volume.points.size()));
+  Put8(out, 0);
+  Put8(out, volume.sustain < 0 ? 0 : static_cast<uint32_t>(volume.sustain));
+  Put8(out, 0);  // volume loop start and end: unused
+  Put8(out, 0);
+  Put8(out, 0);  // panning sustain, loop start and end
+  Put8(out, 0);
+  Put8(out, 0);
+  Put8(out, (volume.points.empty() ? 0 : 1) | (volume.sustain < 0 ? 0 : 2));
+  Put8(out, 0);  // panning envelope off
+  Put8(out, 0);  // vibrato type: sine
+  Put8(out, instrument.vibratoSweep);
+  Put8(out, instrument.vibratoDepth);
+  Put8(out, instrument.vibratoRate);
+  Put16(out, instrument.fadeout);
+  for (int i = 0; i < 22; ++i) Put8(out, 0);  // reserved
+
+  // Lengths and loop points of 16-bit samples are counted in bytes.
+  Put32(out, static_cast<uint32_t>(sample.frames.size() * 2));
+  Put32(out, sample.loop == Loop::None ? 0 : sample.loopStart * 2);
+  Put32(out, sample.loop == Loop::None ? 0 : sample.loopLength * 2);
+  Put8(out, sample.volume);
+  Put8(out, static_cast<uint8_t>(sample.finetune));
+  Put8(out, static_cast<uint8_t>(sample.loop) | SixteenBit);
+  Put8(out, sample.panning);
+  Put8(out, static_cast<uint8_t>(sample.relativeNote));
+  Put8(out, 0);  // reserved (no compression)
+  PutText(out, instrument.name, 22);
+
+  // Sample data is stored as differences from the previous frame.
+  int16_t previous = 0;
+  for (int16_t frame : sample.frames) {
+    Put16(out, static_cast<uint16_t>(static_cast<uint16_t>(frame) - static_cast<uint16_t>(previous)));
+    previous = frame;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteModule(const Module& module) {
+  if (module.channels == 0 || module.channels > 32 || module.channels % 2 != 0) Refuse("channels must be 2, 4, ... 32");
+  if (module.orders.empty() || module.orders.size() > 256) Refuse("the order list must hold 1 to 256 entries");
+  if (module.patterns.empty() || module.patterns.size() > 256) Refuse("there must be 1 to 256 patterns");
+  if (module.instruments.size() > 128) Refuse("there are more than 128 instruments");
+  for (uint8_t order : module.orders) {
+    if (order >= module.patterns.size()) Refuse("an order names a missing pattern");
+  }
+
+  std::vector<uint8_t> out;
+  PutText(out, "Extended Module: ", 17);
+  PutText(out, module.name, 20);
+  Put8(out, 0x1A);
+  PutText(out, "Vesper make-content", 20);
+  Put16(out, 0x0104);
+  Put32(out, SongHeaderSize);
+  Put16(out, static_cast<uint32_t>(module.orders.size()));
+  Put16(out, 0);  // restart position
+  Put16(out, module.channels);
+  Put16(out, static_cast<uint32_t>(module.patterns.size()));
+  Put16(out, static_cast<uint32_t>(module.instruments.size()));
+  Put16(out, 1);  // linear frequency table
+  Put16(out, module.speed);
+  Put16(out, module.bpm);
+  for (size_t i = 0; i < 256; ++i) Put8(out, i < module.orders.size() ? module.orders[i] : 0);
+
+  for (const Pattern& pattern : module.patterns) {
+    if (pattern.rows == 0 || pattern.rows > 256) Refuse("a pattern must have 1 to 256 rows");
+    if (pattern.cells.size() != static_cast<size_t>(pattern.rows) * module.channels) {
+      Refuse("a pattern's cells do not fill its rows and channels");
+    }
+    const std::vector<uint8_t> data = PackCells(pattern);
+    if (data.size() > 0xFFFF) Refuse("a packed pattern is larger than 65535 bytes");
+    Put32(out, PatternHeaderSize);
+    Put8(out, 0);  // packing type
+    Put16(out, pattern.rows);
+    Put16(out, static_cast<uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+  }
+  for (const Instrument& instrument : module.instruments) PutInstrument(out, instrument);
+  return out;
+}
+
+}  // namespace xm
