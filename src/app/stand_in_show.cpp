@@ -22,8 +22,8 @@ Picture MakeStandInTexture() {
     for (uint32_t x = 0; x < 256; ++x) {
       const uint32_t checker = ((x >> 5) ^ (y >> 5)) & 1;
       const uint32_t glow = (x ^ y) & 0x3F;
-      const uint32_t blue = checker ? 0x40 + glow * 3 : glow;
-      const uint32_t red = checker ? glow : 0x60 + glow * 2;
+      const uint32_t blue = checker ? 0x80 + glow * 2 : 0x20 + glow;
+      const uint32_t red = checker ? 0x20 + glow : 0xA0 + glow;
       const uint32_t green = (blue + red) / 3;
       texture.pixels[y * 256 + x] = (red << 16) | (green << 8) | blue;
     }
