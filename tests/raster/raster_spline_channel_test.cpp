@@ -6,14 +6,14 @@
 
 namespace {
 
-struct KeySpec {
+struct KeyPlan {
   uint16_t frame;
   float value;
 };
 
-SplineChannel MakeChannel(std::initializer_list<KeySpec> keys) {
+SplineChannel MakeChannel(std::initializer_list<KeyPlan> keys) {
   SplineChannel channel{};
-  for (const KeySpec& key : keys) {
+  for (const KeyPlan& key : keys) {
     SplineKey& k = channel.keys[channel.count++];
     k.frame = key.frame;
     k.value = key.value;

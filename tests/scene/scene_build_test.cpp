@@ -207,7 +207,7 @@ TEST(BuildScene, RefusesWhatASceneCannotHold) {
       {"52 keys",
        [](Model* m) {
          AddMesh(m, "Box", {{0, 0, 0, 0, 0}}, {});
-         std::vector<VectorKeySpec> keys;
+         std::vector<VectorKeyPlan> keys;
          for (uint16_t k = 0; k < 52; ++k) keys.push_back({k, 0, 0, 0});
          SetPositionKeys(m, AddNode(m, TrackKindObject, "Box", 0), keys);
        },

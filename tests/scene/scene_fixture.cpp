@@ -15,23 +15,23 @@ void Need(bool ok) {
   if (!ok) throw std::runtime_error("model memory");
 }
 
-template <typename Key, typename Spec, typename Fill>
-void SetKeysOf(Model* model, Key*& keys, uint16_t& count, const std::vector<Spec>& specs, Fill fill) {
-  Need(ReplaceModelArray(model, keys, count, static_cast<uint16_t>(specs.size())));
-  for (size_t i = 0; i < specs.size(); ++i) {
-    keys[i].frame = specs[i].frame;
-    fill(keys[i], specs[i]);
+template <typename Key, typename Plan, typename Fill>
+void SetKeysOf(Model* model, Key*& keys, uint16_t& count, const std::vector<Plan>& plans, Fill fill) {
+  Need(ReplaceModelArray(model, keys, count, static_cast<uint16_t>(plans.size())));
+  for (size_t i = 0; i < plans.size(); ++i) {
+    keys[i].frame = plans[i].frame;
+    fill(keys[i], plans[i]);
   }
 }
 
-void FillVectorKey(ModelVectorKey& key, const VectorKeySpec& spec) {
-  key.value[0] = spec.x;
-  key.value[1] = spec.y;
-  key.value[2] = spec.z;
+void FillVectorKey(ModelVectorKey& key, const VectorKeyPlan& plan) {
+  key.value[0] = plan.x;
+  key.value[1] = plan.y;
+  key.value[2] = plan.z;
   key.params.flags = 7;
-  key.params.tension = spec.tension;
-  key.params.continuity = spec.continuity;
-  key.params.bias = spec.bias;
+  key.params.tension = plan.tension;
+  key.params.continuity = plan.continuity;
+  key.params.bias = plan.bias;
 }
 
 }  // namespace
@@ -85,32 +85,32 @@ ModelTrack* AddNode(Model* model, uint8_t kind, const char* name, uint16_t nodeN
   return track;
 }
 
-void SetPositionKeys(Model* model, ModelTrack* track, const std::vector<VectorKeySpec>& keys) {
+void SetPositionKeys(Model* model, ModelTrack* track, const std::vector<VectorKeyPlan>& keys) {
   SetKeysOf(model, track->positionKeys, track->positionKeyCount, keys, FillVectorKey);
 }
 
-void SetScaleKeys(Model* model, ModelTrack* track, const std::vector<VectorKeySpec>& keys) {
+void SetScaleKeys(Model* model, ModelTrack* track, const std::vector<VectorKeyPlan>& keys) {
   SetKeysOf(model, track->scaleKeys, track->scaleKeyCount, keys, FillVectorKey);
 }
 
-void SetRotationKeys(Model* model, ModelTrack* track, const std::vector<RotationKeySpec>& keys) {
+void SetRotationKeys(Model* model, ModelTrack* track, const std::vector<RotationKeyPlan>& keys) {
   SetKeysOf(model, track->rotationKeys, track->rotationKeyCount, keys,
-            [](ModelRotationKey& key, const RotationKeySpec& spec) {
-              key.angle = spec.angle;
-              key.axis[0] = spec.x;
-              key.axis[1] = spec.y;
-              key.axis[2] = spec.z;
+            [](ModelRotationKey& key, const RotationKeyPlan& plan) {
+              key.angle = plan.angle;
+              key.axis[0] = plan.x;
+              key.axis[1] = plan.y;
+              key.axis[2] = plan.z;
             });
 }
 
-void SetFovKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeySpec>& keys) {
+void SetFovKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeyPlan>& keys) {
   SetKeysOf(model, track->fovKeys, track->fovKeyCount, keys,
-            [](ModelScalarKey& key, const ScalarKeySpec& spec) { key.value = spec.value; });
+            [](ModelScalarKey& key, const ScalarKeyPlan& plan) { key.value = plan.value; });
 }
 
-void SetRollKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeySpec>& keys) {
+void SetRollKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeyPlan>& keys) {
   SetKeysOf(model, track->rollKeys, track->rollKeyCount, keys,
-            [](ModelScalarKey& key, const ScalarKeySpec& spec) { key.value = spec.value; });
+            [](ModelScalarKey& key, const ScalarKeyPlan& plan) { key.value = plan.value; });
 }
 
 ModelTrack* AddStillNode(Model* model, const char* name, uint16_t nodeNumber, uint16_t parent) {

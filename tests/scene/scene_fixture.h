@@ -14,17 +14,17 @@ namespace scenetest {
 
 // ---- 3DS files ----
 
-struct VectorKeySpec {
+struct VectorKeyPlan {
   uint16_t frame;
   float x, y, z;
   float tension = 0, continuity = 0, bias = 0;
 };
-struct RotationKeySpec {
+struct RotationKeyPlan {
   uint16_t frame;
   float angle;  // radians
   float x, y, z;
 };
-struct ScalarKeySpec {
+struct ScalarKeyPlan {
   uint16_t frame;
   float value;
 };
@@ -37,11 +37,11 @@ ModelObject* AddMesh(Model* model, const char* name, const std::vector<ModelVert
                      const std::vector<Triangle>& faces, const char* material = nullptr);
 ModelTrack* AddNode(Model* model, uint8_t kind, const char* name, uint16_t nodeNumber,
                     uint16_t parent = ModelNoParent);
-void SetPositionKeys(Model* model, ModelTrack* track, const std::vector<VectorKeySpec>& keys);
-void SetScaleKeys(Model* model, ModelTrack* track, const std::vector<VectorKeySpec>& keys);
-void SetRotationKeys(Model* model, ModelTrack* track, const std::vector<RotationKeySpec>& keys);
-void SetFovKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeySpec>& keys);
-void SetRollKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeySpec>& keys);
+void SetPositionKeys(Model* model, ModelTrack* track, const std::vector<VectorKeyPlan>& keys);
+void SetScaleKeys(Model* model, ModelTrack* track, const std::vector<VectorKeyPlan>& keys);
+void SetRotationKeys(Model* model, ModelTrack* track, const std::vector<RotationKeyPlan>& keys);
+void SetFovKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeyPlan>& keys);
+void SetRollKeys(Model* model, ModelTrack* track, const std::vector<ScalarKeyPlan>& keys);
 // An object node that leaves the mesh where it stands (position 0, no turn, scale 1).
 ModelTrack* AddStillNode(Model* model, const char* name, uint16_t nodeNumber, uint16_t parent = ModelNoParent);
 // A camera with its camera node (eye, field of view, roll) and target node.

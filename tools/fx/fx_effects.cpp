@@ -18,7 +18,7 @@
 
 namespace {
 
-struct ParameterSpec {
+struct ParameterInfo {
   const char* name;
   const char* defaultValue;
   const char* meaning;
@@ -27,16 +27,16 @@ struct ParameterSpec {
 // The parameter values of one run, each looked up by name with its default.
 class Parameters;
 
-struct EffectSpec {
+struct EffectInfo {
   const char* name;
   const char* summary;
-  std::vector<ParameterSpec> parameters;
+  std::vector<ParameterInfo> parameters;
   const uint32_t* (*draw)(const Parameters&, const FxInputs&);
 };
 
 class Parameters {
  public:
-  Parameters(const EffectSpec& effect, const FxCommand& command) : effect_(effect) {
+  Parameters(const EffectInfo& effect, const FxCommand& command) : effect_(effect) {
     for (const auto& given : command.parameters) {
       if (Find(given.first) == nullptr) {
         FailUsage("effect " + std::string(effect.name) + " has no parameter " + given.first +
@@ -59,13 +59,13 @@ class Parameters {
   }
 
  private:
-  const ParameterSpec* Find(const std::string& name) const {
-    for (const ParameterSpec& p : effect_.parameters) {
+  const ParameterInfo* Find(const std::string& name) const {
+    for (const ParameterInfo& p : effect_.parameters) {
       if (name == p.name) return &p;
     }
     return nullptr;
   }
-  const EffectSpec& effect_;
+  const EffectInfo& effect_;
   std::map<std::string, std::string> values_;
 };
 
@@ -199,8 +199,8 @@ const uint32_t* DrawPolar(const Parameters& p, const FxInputs& in) {
   return FrameBuffer;
 }
 
-const std::vector<EffectSpec>& Effects() {
-  static const std::vector<EffectSpec> effects = {
+const std::vector<EffectInfo>& Effects() {
+  static const std::vector<EffectInfo> effects = {
       {"scaled", "the --in picture at (x, y), each channel x brightness / 256",
        {{"x", "0", "left edge, signed 16-bit"}, {"y", "0", "top edge, signed 16-bit"},
         {"brightness", "255", "unsigned 16-bit"}},
@@ -256,16 +256,16 @@ void PrintFxHelp() {
       "256000 bytes of the frame buffer. Integers are decimal or 0x hex and keep the low bits\n"
       "of their argument's type; without --in or --texture a built-in test pattern is used.\n\n"
       "effects:\n");
-  for (const EffectSpec& effect : Effects()) {
+  for (const EffectInfo& effect : Effects()) {
     std::printf("  %s: %s\n", effect.name, effect.summary);
-    for (const ParameterSpec& p : effect.parameters) {
+    for (const ParameterInfo& p : effect.parameters) {
       std::printf("      %s=%s\t%s\n", p.name, p.defaultValue, p.meaning);
     }
   }
 }
 
 const uint32_t* DrawFxEffect(const FxCommand& command, const FxInputs& inputs) {
-  for (const EffectSpec& effect : Effects()) {
+  for (const EffectInfo& effect : Effects()) {
     if (command.effect == effect.name) {
       const Parameters parameters(effect, command);
       return effect.draw(parameters, inputs);
