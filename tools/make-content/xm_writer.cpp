@@ -1,5 +1,7 @@
 #include "xm_writer.h"
 
+#include "common/little_endian.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,18 +20,9 @@ constexpr uint8_t SixteenBit = 0x10;
   std::exit(1);
 }
 
-void Put8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  Put8(out, value);
-  Put8(out, value >> 8);
-}
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value);
-  Put16(out, value >> 16);
-}
 // Text padded with zeros to width; longer text is cut.
 void PutText(std::vector<uint8_t>& out, const std::string& text, size_t width) {
-  for (size_t i = 0; i < width; ++i) Put8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+  for (size_t i = 0; i < width; ++i) PutLe8(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
 // Each cell is a flag byte naming the fields that follow; empty fields are left out.
@@ -41,9 +34,9 @@ std::vector<uint8_t> PackCells(const Pattern& pattern) {
     for (int i = 0; i < 5; ++i) {
       if (fields[i] != 0) flags |= static_cast<uint8_t>(1 << i);
     }
-    Put8(data, flags);
+    PutLe8(data, flags);
     for (int i = 0; i < 5; ++i) {
-      if (fields[i] != 0) Put8(data, fields[i]);
+      if (fields[i] != 0) PutLe8(data, fields[i]);
     }
   }
   return data;
@@ -52,8 +45,8 @@ std::vector<uint8_t> PackCells(const Pattern& pattern) {
 void PutEnvelope(std::vector<uint8_t>& out, const Envelope& envelope) {
   for (size_t i = 0; i < 12; ++i) {
     const EnvelopePoint point = i < envelope.points.size() ? envelope.points[i] : EnvelopePoint{0, 0};
-    Put16(out, point.tick);
-    Put16(out, point.value);
+    PutLe16(out, point.tick);
+    PutLe16(out, point.value);
   }
 }
 
@@ -65,47 +58,47 @@ void PutInstrument(std::vector<uint8_t>& out, const Instrument& instrument) {
   if (sample.loop != Loop::None && (sample.loopLength == 0 || sample.loopStart + sample.loopLength > sample.frames.size())) {
     Refuse("a sample loop reaches past the sample's end");
   }
-  Put32(out, InstrumentHeaderSize);
+  PutLe32(out, InstrumentHeaderSize);
   PutText(out, instrument.name, 22);
-  Put8(out, 0);   // type
-  Put16(out, 1);  // one sample
-  Put32(out, SampleHeaderSize);
-  for (int note = 0; note < 96; ++note) Put8(out, 0);  // every note plays sample 0
+  PutLe8(out, 0);   // type
+  PutLe16(out, 1);  // one sample
+  PutLe32(out, SampleHeaderSize);
+  for (int note = 0; note < 96; ++note) PutLe8(out, 0);  // every note plays sample 0
   PutEnvelope(out, volume);
   PutEnvelope(out, Envelope{});  // no panning envelope
-  Put8(out, static_cast<uint32_t>(volume.points.size()));
-  Put8(out, 0);
-  Put8(out, volume.sustain < 0 ? 0 : static_cast<uint32_t>(volume.sustain));
-  Put8(out, 0);  // volume loop start and end: unused
-  Put8(out, 0);
-  Put8(out, 0);  // panning sustain, loop start and end
-  Put8(out, 0);
-  Put8(out, 0);
-  Put8(out, (volume.points.empty() ? 0 : 1) | (volume.sustain < 0 ? 0 : 2));
-  Put8(out, 0);  // panning envelope off
-  Put8(out, 0);  // vibrato type: sine
-  Put8(out, instrument.vibratoSweep);
-  Put8(out, instrument.vibratoDepth);
-  Put8(out, instrument.vibratoRate);
-  Put16(out, instrument.fadeout);
-  for (int i = 0; i < 22; ++i) Put8(out, 0);  // reserved
+  PutLe8(out, static_cast<uint32_t>(volume.points.size()));
+  PutLe8(out, 0);
+  PutLe8(out, volume.sustain < 0 ? 0 : static_cast<uint32_t>(volume.sustain));
+  PutLe8(out, 0);  // volume loop start and end: unused
+  PutLe8(out, 0);
+  PutLe8(out, 0);  // panning sustain, loop start and end
+  PutLe8(out, 0);
+  PutLe8(out, 0);
+  PutLe8(out, (volume.points.empty() ? 0 : 1) | (volume.sustain < 0 ? 0 : 2));
+  PutLe8(out, 0);  // panning envelope off
+  PutLe8(out, 0);  // vibrato type: sine
+  PutLe8(out, instrument.vibratoSweep);
+  PutLe8(out, instrument.vibratoDepth);
+  PutLe8(out, instrument.vibratoRate);
+  PutLe16(out, instrument.fadeout);
+  for (int i = 0; i < 22; ++i) PutLe8(out, 0);  // reserved
 
   // Lengths and loop points of 16-bit samples are counted in bytes.
-  Put32(out, static_cast<uint32_t>(sample.frames.size() * 2));
-  Put32(out, sample.loop == Loop::None ? 0 : sample.loopStart * 2);
-  Put32(out, sample.loop == Loop::None ? 0 : sample.loopLength * 2);
-  Put8(out, sample.volume);
-  Put8(out, static_cast<uint8_t>(sample.finetune));
-  Put8(out, static_cast<uint8_t>(sample.loop) | SixteenBit);
-  Put8(out, sample.panning);
-  Put8(out, static_cast<uint8_t>(sample.relativeNote));
-  Put8(out, 0);  // reserved (no compression)
+  PutLe32(out, static_cast<uint32_t>(sample.frames.size() * 2));
+  PutLe32(out, sample.loop == Loop::None ? 0 : sample.loopStart * 2);
+  PutLe32(out, sample.loop == Loop::None ? 0 : sample.loopLength * 2);
+  PutLe8(out, sample.volume);
+  PutLe8(out, static_cast<uint8_t>(sample.finetune));
+  PutLe8(out, static_cast<uint8_t>(sample.loop) | SixteenBit);
+  PutLe8(out, sample.panning);
+  PutLe8(out, static_cast<uint8_t>(sample.relativeNote));
+  PutLe8(out, 0);  // reserved (no compression)
   PutText(out, instrument.name, 22);
 
   // Sample data is stored as differences from the previous frame.
   int16_t previous = 0;
   for (int16_t frame : sample.frames) {
-    Put16(out, static_cast<uint16_t>(static_cast<uint16_t>(frame) - static_cast<uint16_t>(previous)));
+    PutLe16(out, static_cast<uint16_t>(static_cast<uint16_t>(frame) - static_cast<uint16_t>(previous)));
     previous = frame;
   }
 }
@@ -124,19 +117,19 @@ std::vector<uint8_t> WriteModule(const Module& module) {
   std::vector<uint8_t> out;
   PutText(out, "Extended Module: ", 17);
   PutText(out, module.name, 20);
-  Put8(out, 0x1A);
+  PutLe8(out, 0x1A);
   PutText(out, "Vesper make-content", 20);
-  Put16(out, 0x0104);
-  Put32(out, SongHeaderSize);
-  Put16(out, static_cast<uint32_t>(module.orders.size()));
-  Put16(out, 0);  // restart position
-  Put16(out, module.channels);
-  Put16(out, static_cast<uint32_t>(module.patterns.size()));
-  Put16(out, static_cast<uint32_t>(module.instruments.size()));
-  Put16(out, 1);  // linear frequency table
-  Put16(out, module.speed);
-  Put16(out, module.bpm);
-  for (size_t i = 0; i < 256; ++i) Put8(out, i < module.orders.size() ? module.orders[i] : 0);
+  PutLe16(out, 0x0104);
+  PutLe32(out, SongHeaderSize);
+  PutLe16(out, static_cast<uint32_t>(module.orders.size()));
+  PutLe16(out, 0);  // restart position
+  PutLe16(out, module.channels);
+  PutLe16(out, static_cast<uint32_t>(module.patterns.size()));
+  PutLe16(out, static_cast<uint32_t>(module.instruments.size()));
+  PutLe16(out, 1);  // linear frequency table
+  PutLe16(out, module.speed);
+  PutLe16(out, module.bpm);
+  for (size_t i = 0; i < 256; ++i) PutLe8(out, i < module.orders.size() ? module.orders[i] : 0);
 
   for (const Pattern& pattern : module.patterns) {
     if (pattern.rows == 0 || pattern.rows > 256) Refuse("a pattern must have 1 to 256 rows");
@@ -145,10 +138,10 @@ std::vector<uint8_t> WriteModule(const Module& module) {
     }
     const std::vector<uint8_t> data = PackCells(pattern);
     if (data.size() > 0xFFFF) Refuse("a packed pattern is larger than 65535 bytes");
-    Put32(out, PatternHeaderSize);
-    Put8(out, 0);  // packing type
-    Put16(out, pattern.rows);
-    Put16(out, static_cast<uint32_t>(data.size()));
+    PutLe32(out, PatternHeaderSize);
+    PutLe8(out, 0);  // packing type
+    PutLe16(out, pattern.rows);
+    PutLe16(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
   }
   for (const Instrument& instrument : module.instruments) PutInstrument(out, instrument);

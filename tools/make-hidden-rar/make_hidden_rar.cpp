@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/little_endian.h"
 namespace {
 
 constexpr size_t RarSize = 4907;
@@ -28,14 +29,6 @@ constexpr int PictureSide = 36;
   std::exit(1);
 }
 
-void PutLe16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
 
 uint32_t Crc32(const uint8_t* bytes, size_t size) {
   return static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), bytes, static_cast<uInt>(size)));

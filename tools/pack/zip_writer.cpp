@@ -5,16 +5,9 @@
 
 #include "pack_tool.h"
 
+#include "common/little_endian.h"
 namespace {
 
-void PutLe16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void PutLe32(std::vector<uint8_t>& out, uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
 
 // MS-DOS date (high half) and time (low half) in local time, as ZIP programs expect.
 uint32_t DosDateTime(int64_t modifiedTime) {
