@@ -79,6 +79,7 @@ enum Event : unsigned {
   OddRoll = 1u << 5,      // snares on the odd rows from row 49, where the pictures flash
   HitAtRow8 = 1u << 6,    // a stab and a crash on row 8
   ArpFadeIn = 1u << 7,
+  FlashEvery16 = 1u << 8,  // an open cymbal over the backbeat on rows 8, 24, 40 and 56
 };
 
 using SpecialScore = void (*)(SongGrid&, int order);
@@ -286,6 +287,9 @@ void AddEvents(SongGrid& grid, int order, const Section& section) {
     for (int i = 0; i < 8; ++i) Hit(grid, order, 49 + 2 * i, SnareChannel, Snare, 28 + 4 * i);
     for (int row = 48; row < RowsPerPattern; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
   }
+  if (events & FlashEvery16) {
+    for (int row = 8; row < RowsPerPattern; row += 16) Hit(grid, order, row, CymbalChannel, OpenHat, 34);
+  }
   if (events & HitAtRow8) {
     const Chord& chord = *section.bars[0];
     PlayNote(grid, SongRow(order, 8), FxChannel, N(chord.stabRoot), chord.stab, 44);
@@ -435,10 +439,10 @@ const Section Arrangement[VesperOrders] = {
     {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
     {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB2, Lead, OddRoll, nullptr},
     // The polar pattern, flashing with every backbeat.
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, 0, nullptr},
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2, Lead, Fill, nullptr},
+    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart | FlashEvery16, nullptr},
+    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, FlashEvery16, nullptr},
+    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart | FlashEvery16, nullptr},
+    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2, Lead, Fill | FlashEvery16, nullptr},
     // Band interference: a breather.
     {{&F, &G}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC1, Lead, CrashAtStart, nullptr},
     {{&Em, &Am}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC2, Lead, RiseLate, nullptr},
@@ -493,6 +497,26 @@ void ScoreSection(SongGrid& grid, int order, const Section& section) {
   AddEvents(grid, order, section);
 }
 
+// The mix, set by ear and by meter (about -16 LUFS, true peaks near -2 dBTP): every
+// volume of a channel scaled by its gain in percent, kept within 64. The steady
+// voices carry the loudness; the drums gain less, so the hits keep their edge.
+void MixLevels(SongGrid& grid) {
+  static const int Gains[ChannelCount] = {
+      106, 114, 180,       // kick, snare, hats
+      190,                 // bass
+      260, 260, 260,       // the three pad voices
+      230, 118, 160,       // arpeggios, lead and its echo
+      130, 133,            // cymbals, effects and stabs
+  };
+  for (int row = 0; row < grid.orders * RowsPerPattern; ++row) {
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+      xm::Cell* cell = CellAt(grid, row, channel);
+      if (cell->volume < 0x10 || cell->volume > 0x50) continue;
+      cell->volume = Volume(((cell->volume - 0x10) * Gains[channel] + 50) / 100);
+    }
+  }
+}
+
 }  // namespace
 
 xm::Module ComposeVesper() {
@@ -500,6 +524,7 @@ xm::Module ComposeVesper() {
   for (int order = 0; order < VesperOrders; ++order) ScoreSection(grid, order, Arrangement[order]);
   // The lead answers itself three rows later from the other side.
   AddEcho(grid, LeadChannel, EchoChannel, 3, 0.4, 0xB8);
+  MixLevels(grid);
 
   xm::Module module;
   module.name = "Vesper";
