@@ -4,7 +4,7 @@
 // pump, which stops the music when the window's quit message arrives.
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 extern WindowHandle MainWindow;
 extern uint32_t MainMusic;

@@ -1,7 +1,7 @@
 #include "app/pump_messages.h"
 
 #include "app/program_handles.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "display/window_messages.h"
 #include "music/music.h"
 

@@ -1,10 +1,10 @@
 #include "app/show_end.h"
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "app/program_handles.h"
-#include "app/timing.h"
+#include "base/timing.h"
 #include "display/display.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "music/music.h"
 
 void EndShowAtOnce() { EndProgram(0); }

@@ -1,6 +1,6 @@
 #include "app/stand_in_show.h"
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "app/program_handles.h"
 #include "app/pump_messages.h"
 #include "app/show_end.h"

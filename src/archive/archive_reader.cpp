@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 int32_t ArchiveError = 0;
 

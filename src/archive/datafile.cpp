@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/file_io.h"
-#include "app/io_error.h"
+#include "base/file_io.h"
+#include "base/io_error.h"
 #include "archive/scramble.h"
-#include "display/message_box.h"
+#include "base/message.h"
 
 namespace {
 uint8_t DatafileBuffer[DatafileCapacity];
@@ -24,7 +24,7 @@ void UnpackDatafile(const char* datafileName, const char* outputName, WindowHand
   // A file too short for its header cannot be a datafile, whatever its first bytes are.
   const bool headerComplete = DatafileSize >= DatafileHeaderSize;
   if (!headerComplete || std::memcmp(DatafileBuffer, DatafileSignature, DatafileSignatureLength) != 0) {
-    ShowMessageBox(owner, "Invalid Datafile!", nullptr, MessageIcon::None);
+    ShowMessage(owner, "Invalid Datafile!", nullptr, MessageIcon::None);
   }
 
   const uint32_t payloadSize = headerComplete ? DatafileSize - DatafileHeaderSize : 0;

@@ -3,7 +3,7 @@
 // a ZIP archive whose bytes are scrambled by position (see scramble.h).
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 constexpr char DatafileSignature[] = "TallowcaskPak";
 constexpr uint32_t DatafileSignatureLength = 13;

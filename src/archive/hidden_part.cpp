@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/hidden_data.h"
-#include "display/message_box.h"
+#include "base/message.h"
 
 namespace {
 
@@ -42,6 +42,6 @@ void CheckHiddenPart() {
   uint8_t file[HiddenFileSize];
   for (uint32_t i = 0; i < HiddenFileSize; ++i) file[i] = HiddenFileBytes[i] ^ HiddenFileKey;
   WriteWholeFileOrFail("hidden.rar", file, HiddenFileSize);
-  ShowMessageBox(nullptr, "Hidden file extracted.", "Yaay, you found the hidden part.", MessageIcon::Information);
+  ShowMessage(nullptr, "Hidden file extracted.", "Yaay, you found the hidden part.", MessageIcon::Information);
   std::exit(0);
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/io_error.h"
+#include "base/io_error.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/debug_log.h"
-#include "app/frame_buffer.h"
+#include "base/debug_log.h"
+#include "base/frame_buffer.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 
 uint8_t DisplayDepth = 0;
 

@@ -4,7 +4,7 @@
 // Every failure shows a message box naming the failing step and ends with status 0.
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 // The pixel format in use after OpenDisplay: 32, 24, 16 or 15.
 extern uint8_t DisplayDepth;

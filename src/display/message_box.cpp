@@ -32,6 +32,7 @@ void ShowMessageBox(WindowHandle owner, const char* text, const char* caption, M
     SDL_Window* parent = owner != nullptr && owner->alive ? owner->sdlWindow : nullptr;
     if (SDL_ShowSimpleMessageBox(flags, title, text, parent) == 0) return;
   }
-  std::fprintf(stderr, "[%s] %s\n", title, text);
-  std::fflush(stderr);
+  PrintMessage(owner, text, title, icon);
 }
+
+void UseMessageBoxes() { SetMessageHandler(ShowMessageBox); }

@@ -1,9 +1,7 @@
 #pragma once
 // A message box with one OK button. Where there is no display, the caption and
 // text go to standard error instead and nothing blocks.
-#include "display/window_handle.h"
-
-enum class MessageIcon { None, Information };
+#include "base/message.h"
 
 // owner may be null (no owner window); a null caption means the default caption "Error".
 // On standard error the line reads "[caption] text".
@@ -14,3 +12,6 @@ void ShowMessageBox(WindowHandle owner, const char* text, const char* caption, M
 // display; standard error otherwise. Tests and tools pin standard error.
 enum class MessageBoxOutput { Automatic, StandardError };
 void SetMessageBoxOutput(MessageBoxOutput output);
+
+// Sends every message of the program through ShowMessageBox (the show does this first).
+void UseMessageBoxes();

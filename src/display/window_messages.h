@@ -5,7 +5,7 @@
 // request, the close destroys the window, the destruction posts the quit message.
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 constexpr uint32_t MessageDestroy = 0x0002;
 constexpr uint32_t MessageClose = 0x0010;

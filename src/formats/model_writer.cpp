@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 namespace {
 

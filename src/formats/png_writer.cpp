@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/file_io.h"
-#include "app/io_error.h"
+#include "base/file_io.h"
+#include "base/io_error.h"
 
 void WritePng(const char* fileName, const Picture& picture) {
   const size_t width = picture.width, height = picture.height;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/file_io.h"
-#include "app/io_error.h"
+#include "base/file_io.h"
+#include "base/io_error.h"
 
 namespace {
 constexpr size_t TgaHeaderSize = 18;

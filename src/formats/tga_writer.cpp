@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 void WriteTga(const char* fileName, const Picture& picture) {
   const size_t width = picture.width, height = picture.height;

@@ -1,6 +1,6 @@
 #include "fx/blits.h"
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fx/polar_pattern.h"
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture) {
   if (texture.pixels == nullptr || static_cast<uint32_t>(texture.width) * texture.height < 256u * 256u) return;

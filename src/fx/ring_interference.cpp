@@ -1,6 +1,6 @@
 #include "fx/ring_interference.h"
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 uint8_t InterferenceMask[320 * 200];
 

@@ -1,7 +1,7 @@
 #include "fx/ripple.h"
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fx/roto_zoom.h"
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 
 namespace {
 // Each of the four products is divided on its own, so every quotient depends

@@ -1,6 +1,6 @@
 #include "fx/sine_warp.h"
 
-#include "app/lookup_tables.h"
+#include "fx/lookup_tables.h"
 #include "fx/warp_grid.h"
 
 namespace {

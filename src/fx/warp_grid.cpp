@@ -1,6 +1,6 @@
 #include "fx/warp_grid.h"
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 WarpCell WarpGrid[WarpGridColumns * WarpGridRows];
 

@@ -1,7 +1,7 @@
 #include "music/music.h"
 
-#include "display/message_box.h"
-#include "display/program_end.h"
+#include "base/message.h"
+#include "base/program_end.h"
 #include "music/sound_library.h"
 
 namespace {
@@ -20,7 +20,7 @@ uint32_t MusicOpen(const char* fileName, WindowHandle window) {
 }
 
 void MusicPlay(uint32_t handle) {
-  if (SoundPlayMusic(handle) == 0) ShowMessageBox(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+  if (SoundPlayMusic(handle) == 0) ShowMessage(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
 }
 
 uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }

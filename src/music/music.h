@@ -4,7 +4,7 @@
 // end the program with status 0.
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 // Starts the sound output (the default one, else the silent one) and loads the
 // whole module from fileName, which may be deleted as soon as this returns.

@@ -4,7 +4,7 @@
 // makes them. Each returns 0 on failure where the player looks at the result.
 #include <cstdint>
 
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 // device -1: the default output (the sound card, or the stepped output when the
 // settings ask for it); device -2: a silent output that plays in real time without

@@ -5,7 +5,7 @@
 // rasteriser never clears it.
 #include <cstdint>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 extern uint32_t DepthBuffer[FramePixels];
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 void DrawGlow(uint16_t cx, uint16_t cy, uint8_t radius, uint32_t* frameBuffer) {
   const int r = radius;

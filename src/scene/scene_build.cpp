@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/io_error.h"
+#include "base/io_error.h"
 #include "formats/model.h"
 #include "formats/picture.h"
 #include "formats/tga_reader.h"

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/end_guard.h"
 #include "app/program_handles.h"
 #include "app/pump_messages.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "display/window_messages.h"
 #include "music/music.h"
 #include "music/sound_library.h"
@@ -52,7 +53,7 @@ class Pump : public testing::Test {
     } catch (const ProgramEnded& ended) {
       status = ended.status;
     }
-    SetProgramEndHook(nullptr);
+    testsupport::InstallEndGuard();
     return status;
   }
 };

@@ -4,18 +4,19 @@
 
 #include <cstdlib>
 
-#include "app/frame_buffer.h"
+#include "support/end_guard.h"
+#include "base/frame_buffer.h"
 #include "app/program_handles.h"
 #include "app/show_end.h"
-#include "app/timing.h"
+#include "base/timing.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "music/tiny_xm.h"
-#include "music/virtual_time.h"
+#include "app/virtual_time.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -43,7 +44,7 @@ class ShowEnd : public testing::Test {
     SetProgramEndHook(ThrowProgramEnded);
   }
   void TearDown() override {
-    SetProgramEndHook(nullptr);
+    testsupport::InstallEndGuard();
     StopVirtualTime();
   }
 };

@@ -9,7 +9,6 @@
 
 #include "archive/datafile.h"
 #include "archive/scramble.h"
-#include "display/message_box.h"
 #include "support/scratch_dir.h"
 
 namespace archivetest {
@@ -161,8 +160,6 @@ class FolderPerTest : public testing::EmptyTestEventListener {
         std::filesystem::path(testsupport::ScratchDir()) / (std::string(test.test_suite_name()) + "." + test.name());
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
-    // "Invalid Datafile!" must never wait for a click, even where a display is at hand.
-    SetMessageBoxOutput(MessageBoxOutput::StandardError);
   }
   void OnTestEnd(const testing::TestInfo&) override { std::filesystem::current_path(testsupport::ScratchDir()); }
 };

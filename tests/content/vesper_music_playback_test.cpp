@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "content_support.h"
-#include "display/message_box.h"
 #include "music/music.h"
 #include "music/sound_library.h"
-#include "music/virtual_time.h"
+#include "app/virtual_time.h"
 
 namespace {
 using namespace contenttest;
@@ -58,7 +57,6 @@ TEST(VesperMusic, RunsTheShowsClockThroughEveryOrderAndSounds) {
   settings.audio = Listen;
   settings.user = &listening;
   StartVirtualTime(settings);
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);
 

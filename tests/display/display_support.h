@@ -6,7 +6,7 @@
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "support/scratch_dir.h"
 
 namespace displaytest {

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_buffer.h"
+#include "support/end_guard.h"
+#include "base/frame_buffer.h"
 #include "display/display_support.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(DisplayFailure, TheProgramEndsOnlyAfterTheMaskLines) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] SetDisplayMode FAILED (unknown pixel format)\n");
   EXPECT_EQ(DebugLogText(), "red mask 64512\r\ngreen mask 992\r\nblue mask 31\r\n");
-  SetProgramEndHook(nullptr);
+  testsupport::InstallEndGuard();
 }
 
 struct Negotiation {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "display/display_support.h"
 #include "display/x_server.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "fx_fixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/lookup_tables.h"
+#include "fx/lookup_tables.h"
 #include "formats/picture.h"
 
 namespace fxtest {

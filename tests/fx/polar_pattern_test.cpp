@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 #include "fx_fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "fx_fixtures.h"
 
 namespace {

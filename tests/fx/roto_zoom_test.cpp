@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "fx_fixtures.h"
 
 namespace {

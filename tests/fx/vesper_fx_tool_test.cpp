@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "formats/tga_reader.h"
 #include "formats/tga_writer.h"
 #include "fx/ripple.h"

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/message_box.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "music/sound_library.h"
 #include "music/tiny_xm.h"
 #include "support/scratch_dir.h"
@@ -19,7 +18,6 @@ inline void UseSteppedOutput(uint32_t latency) {
   settings.steppedLatency = latency;
   SetSoundSettings(settings);
   SetSoundFaults(SoundFaults{});
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
   ClearSoundCallTrace();
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "raster/depth_buffer.h"
 #include "raster/textured_triangle.h"
 #include "scene/scene_render.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "formats/picture.h"
 #include "formats/tga_writer.h"
 #include "scene/scene_build.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/datafile.h"
 #include "archive/scramble.h"
 #include "pack_tool.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/archive_reader.h"
 #include "pack_tool.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/datafile.h"
 #include "pack_tool.h"
 

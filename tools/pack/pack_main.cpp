@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "display/message_box.h"
 #include "pack_tool.h"
 
 namespace {
@@ -19,7 +18,6 @@ const char* const Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);  // a tool never waits for a click
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h") {
     std::fputs(Usage, stdout);

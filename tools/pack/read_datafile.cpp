@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "pack_tool.h"

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <thread>
 
-#include "display/message_box.h"
 #include "music/music.h"
 #include "music/sound_library.h"
-#include "music/virtual_time.h"
+#include "app/virtual_time.h"
 
 namespace {
 // Virtual time moves on by one position mark at a time.
@@ -89,6 +88,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fclose(probe);
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
   return virtualTime ? PlayVirtually(fileName) : PlayAloud(fileName);
 }

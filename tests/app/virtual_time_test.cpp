@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frame_buffer.h"
-#include "app/timing.h"
+#include "base/frame_buffer.h"
+#include "base/timing.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "music/music.h"
 #include "music/music_support.h"
-#include "music/virtual_time.h"
+#include "app/virtual_time.h"
 
 namespace {
 using namespace musictest;
@@ -33,7 +33,6 @@ Recording PlayThrough(const std::vector<uint32_t>& steps) {
   settings.audio = Collect;
   settings.user = &recording;
   StartVirtualTime(settings);
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);
   uint32_t previous = 0xFFFFFFFFu;
@@ -83,7 +82,6 @@ TEST(VirtualTime, RendersTheSameAudioWhateverTheStepSizes) {
 TEST(VirtualTime, DelayMovesTheClockAndTheMusicOn) {
   WriteThreeOrderSong("temp.xm");
   StartVirtualTime(VirtualTimeSettings{});
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);
   const uint32_t before = ReadClock();

@@ -1,8 +1,8 @@
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 #include <gtest/gtest.h>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "support/scratch_dir.h"
 
 namespace {

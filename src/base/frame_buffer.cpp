@@ -1,4 +1,4 @@
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/io_error.h"
+#include "base/io_error.h"
 
 namespace {
 const char* ModeText(const char* mode) {

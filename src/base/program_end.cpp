@@ -1,9 +1,9 @@
-#include "display/program_end.h"
+#include "base/program_end.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/message_box.h"
+#include "base/message.h"
 
 namespace {
 void (*EndHook)(int status) = nullptr;
@@ -18,6 +18,6 @@ void EndProgram(int status) {
 }
 
 void FailPlatform(WindowHandle owner, const char* text) {
-  ShowMessageBox(owner, text, nullptr, MessageIcon::None);
+  ShowMessage(owner, text, nullptr, MessageIcon::None);
   EndProgram(0);
 }

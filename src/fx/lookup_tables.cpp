@@ -1,4 +1,4 @@
-#include "app/lookup_tables.h"
+#include "fx/lookup_tables.h"
 
 #include <cmath>
 #include <numbers>

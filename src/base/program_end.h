@@ -1,7 +1,7 @@
 #pragma once
 // How the process ends on every orderly path, and on the fatal failures of the
 // window, display and sound layers (a message box, then status 0).
-#include "display/window_handle.h"
+#include "base/window_handle.h"
 
 // Flushes standard output and error, then ends the process at once with status.
 // No destructors run: the sound threads may still be playing when the show ends.

@@ -1,4 +1,4 @@
-#include "app/io_error.h"
+#include "base/io_error.h"
 
 #include <cerrno>
 #include <cstdio>

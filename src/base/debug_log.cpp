@@ -1,8 +1,8 @@
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 
 #include <cstring>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 
 void DebugLog(const char* text) {
   static const char LogName[] = "debug.txt";

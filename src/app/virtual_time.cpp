@@ -1,8 +1,8 @@
-#include "music/virtual_time.h"
+#include "app/virtual_time.h"
 
 #include <cstring>
 
-#include "app/timing.h"
+#include "base/timing.h"
 #include "display/display.h"
 #include "music/module_renderer.h"
 #include "music/sound_library.h"
