@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "archive/archive_reader.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 // The lookup tables computed while loading, and the matrix work of every 3D frame.
 #include <benchmark/benchmark.h>
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 #include "raster/math3d.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // One frame of every 2D effect, as the timeline draws them.
 #include <benchmark/benchmark.h>
 
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 #include "formats/picture.h"
 #include "fx/blits.h"
 #include "fx/polar_pattern.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "raster/depth_buffer.h"
 #include "raster/textured_triangle.h"
 #include "raster/triangle_fill.h"

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "formats/model_build.h"
 #include "formats/model_writer.h"
 #include "formats/picture.h"

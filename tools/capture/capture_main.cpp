@@ -17,8 +17,8 @@
 #include "capture_arguments.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
-#include "display/program_end.h"
-#include "music/virtual_time.h"
+#include "base/program_end.h"
+#include "app/virtual_time.h"
 #include "show_capture.h"
 
 namespace {

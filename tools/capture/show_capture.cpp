@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "child_process.h"
 #include "display/display.h"
-#include "display/program_end.h"
+#include "base/program_end.h"
 #include "wav_file.h"
 
 namespace {

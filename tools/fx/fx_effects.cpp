@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_buffer.h"
+#include "base/frame_buffer.h"
 #include "fx/blits.h"
 #include "fx/polar_pattern.h"
 #include "fx/ray_casters.h"
@@ -14,7 +14,7 @@
 #include "fx/roto_zoom.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
-#include "app/lookup_tables.h"
+#include "fx/lookup_tables.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/file_io.h"
-#include "app/frame_buffer.h"
-#include "app/lookup_tables.h"
+#include "base/file_io.h"
+#include "base/frame_buffer.h"
+#include "fx/lookup_tables.h"
 #include "formats/png_writer.h"
 #include "formats/tga_reader.h"
 #include "fx_arguments.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/file_io.h"
-#include "app/io_error.h"
+#include "base/file_io.h"
+#include "base/io_error.h"
 #include "composition.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/file_io.h"
-#include "app/frame_buffer.h"
+#include "base/file_io.h"
+#include "base/frame_buffer.h"
 #include "formats/picture.h"
 #include "formats/png_writer.h"
 #include "scene/scene_build.h"
