@@ -15,7 +15,8 @@ function(vesper_library name)
 endfunction()
 
 # vesper_test(NAME LIBS...): one GoogleTest executable of every .cpp in the
-# current test folder; each case becomes its own CTest test.
+# current test folder; each case becomes its own CTest test. A test program that
+# runs one of our tools from build/bin names it with add_dependencies.
 function(vesper_test name)
   vesper_test_matching(${name} "*.cpp" ${ARGN})
 endfunction()
@@ -29,11 +30,6 @@ function(vesper_test_matching name pattern)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vesper_test_support ${ARGN} GTest::gtest GTest::gmock)
-  # Tests may run our tools from build/bin, so the tools are built first.
-  get_property(tools GLOBAL PROPERTY VESPER_TOOLS)
-  if(tools)
-    add_dependencies(${name} ${tools})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

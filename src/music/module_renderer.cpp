@@ -19,11 +19,24 @@ std::atomic<uint64_t> EndFrame{NotYet};
 
 // Owned by the thread that renders.
 bool Playing = false;
-uint32_t CurrentOrder = 0, CurrentRow = 0;
+uint32_t CurrentOrder = 0, CurrentRow = 0, CurrentFine = 0;
+uint64_t RowStartFrame = 0;
 
-// A mark holds its chunk number (plus one, so that 0 is empty) above the position.
-uint64_t MarkValue(uint64_t chunk, uint32_t order, uint32_t row) {
-  return ((chunk + 1) << 32) | ((row & 0xFFFFu) << 16) | (order & 0xFFFFu);
+// A mark holds the low 24 bits of its chunk number (plus one, so that 0 is empty),
+// the fraction of the row heard in 256ths, the row and the order.
+constexpr uint64_t ChunkTagMask = 0xFFFFFF;
+uint64_t ChunkTag(uint64_t chunk) { return (chunk + 1) & ChunkTagMask; }
+uint64_t MarkValue(uint64_t chunk, uint32_t order, uint32_t row, uint32_t fine) {
+  return (ChunkTag(chunk) << 40) | (uint64_t{fine & 0xFFu} << 32) | ((row & 0xFFFFu) << 16) | (order & 0xFFFFu);
+}
+
+// How far into its row the music is at frame end, in 256ths: a tick lasts 2.5 / tempo
+// seconds and a row speed ticks.
+uint32_t FractionOfRow(uint64_t end, int32_t speed, int32_t tempo) {
+  if (speed <= 0 || tempo <= 0 || end <= RowStartFrame) return 0;
+  const uint64_t rowFrames2 = uint64_t{OutputRate} * 5 * static_cast<uint64_t>(speed);  // twice the frames x tempo
+  const uint64_t fine = (end - RowStartFrame) * 256 * 2 * static_cast<uint64_t>(tempo) / rowFrames2;
+  return fine > 255 ? 255 : static_cast<uint32_t>(fine);
 }
 }  // namespace
 
@@ -66,6 +79,8 @@ void ResetRenderer() {
   Playing = false;
   CurrentOrder = 0;
   CurrentRow = 0;
+  CurrentFine = 0;
+  RowStartFrame = 0;
   DeviceFrame.store(0, std::memory_order_release);
 }
 
@@ -91,8 +106,16 @@ void RenderDeviceFrames(int16_t* out, uint32_t frames) {
     if (Playing) {
       got = openmpt_module_read_interleaved_stereo(Module, OutputRate, piece, out);
       if (got == piece) {
-        CurrentOrder = static_cast<uint32_t>(openmpt_module_get_current_order(Module));
-        CurrentRow = static_cast<uint32_t>(openmpt_module_get_current_row(Module));
+        const uint32_t order = static_cast<uint32_t>(openmpt_module_get_current_order(Module));
+        const uint32_t row = static_cast<uint32_t>(openmpt_module_get_current_row(Module));
+        // A new row began within this piece; its start is taken as the piece's start.
+        if (order != CurrentOrder || row != CurrentRow || frame == StartFrame.load(std::memory_order_relaxed)) {
+          RowStartFrame = frame;
+        }
+        CurrentOrder = order;
+        CurrentRow = row;
+        CurrentFine = FractionOfRow(frame + piece, openmpt_module_get_current_speed(Module),
+                                    openmpt_module_get_current_tempo(Module));
       } else {
         // The end of the song: what was heard last stays the position.
         Playing = false;
@@ -101,7 +124,7 @@ void RenderDeviceFrames(int16_t* out, uint32_t frames) {
     }
     if (got < piece) std::memset(out + got * 2, 0, (piece - got) * 2 * sizeof(int16_t));
     const uint64_t chunk = frame / MarkFrames;
-    Marks[chunk % MarkCount].store(MarkValue(chunk, CurrentOrder, CurrentRow), std::memory_order_relaxed);
+    Marks[chunk % MarkCount].store(MarkValue(chunk, CurrentOrder, CurrentRow, CurrentFine), std::memory_order_relaxed);
     out += piece * 2;
     frames -= piece;
     frame += piece;
@@ -111,19 +134,20 @@ void RenderDeviceFrames(int16_t* out, uint32_t frames) {
 
 uint64_t RenderedDeviceFrames() { return DeviceFrame.load(std::memory_order_acquire); }
 
-uint32_t PositionAtDeviceFrame(uint64_t frame) {
+HeardPosition PositionAtDeviceFrame(uint64_t frame) {
   const uint64_t rendered = DeviceFrame.load(std::memory_order_acquire);
-  if (rendered == 0) return 0;
+  if (rendered == 0) return HeardPosition{0, 0, 0};
   if (frame >= rendered) frame = rendered - 1;
   const uint64_t chunk = frame / MarkFrames;
   uint64_t mark = Marks[chunk % MarkCount].load(std::memory_order_relaxed);
-  if ((mark >> 32) != ((chunk + 1) & 0xFFFFFFFFu)) {
+  if ((mark >> 40) != ChunkTag(chunk)) {
     // Older than the marks reach (no output lags that far): the oldest mark kept is nearest.
     const uint64_t newest = (rendered - 1) / MarkFrames;
     const uint64_t oldest = newest >= MarkCount ? newest - MarkCount + 1 : 0;
     mark = Marks[oldest % MarkCount].load(std::memory_order_relaxed);
   }
-  return static_cast<uint32_t>(mark);
+  return HeardPosition{static_cast<uint32_t>(mark & 0xFFFF), static_cast<uint32_t>((mark >> 16) & 0xFFFF),
+                       static_cast<uint32_t>((mark >> 32) & 0xFF)};
 }
 
 uint64_t MusicStartFrame() { return StartFrame.load(std::memory_order_acquire); }

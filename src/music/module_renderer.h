@@ -26,8 +26,14 @@ void RequestMusicStop();
 void RenderDeviceFrames(int16_t* out, uint32_t frames);
 uint64_t RenderedDeviceFrames();
 
-// Order in the low word and row in the high word, as heard at device frame.
-uint32_t PositionAtDeviceFrame(uint64_t frame);
+// What is heard at a device frame: the order, the row, and how far into the row
+// (0 to 255), so that a position scaler can count parts of a row.
+struct HeardPosition {
+  uint32_t order;
+  uint32_t row;
+  uint32_t fine;
+};
+HeardPosition PositionAtDeviceFrame(uint64_t frame);
 
 // Device frames at which the music started and ended; NotYet until then.
 constexpr uint64_t NotYet = ~uint64_t{0};

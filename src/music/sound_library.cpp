@@ -87,9 +87,10 @@ int SoundPlayMusic(uint32_t handle) {
 
 uint32_t SoundChannelPosition(uint32_t handle) {
   if (handle != TheMusic || Output == nullptr) return 0xFFFFFFFFu;
-  const uint32_t position = PositionAtDeviceFrame(Output->heardFrame());
-  const uint32_t row = (position >> 16) * Scaler;
-  return (position & 0xFFFFu) | (row << 16);
+  // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
+  const HeardPosition heard = PositionAtDeviceFrame(Output->heardFrame());
+  const uint32_t row = heard.row * Scaler + static_cast<uint32_t>(uint64_t{heard.fine} * Scaler / 256);
+  return (heard.order & 0xFFFFu) | (row << 16);
 }
 
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler) {

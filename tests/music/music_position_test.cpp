@@ -69,10 +69,10 @@ TEST(MusicPositionScaler, RunsTheHighWordOverFourTimesTheRows) {
     if ((position & 0xFFFF) == 0) atFour.insert(position >> 16);
     if ((position & 0xFFFF) == 2) atOne.insert(position >> 16);
   }
-  ASSERT_EQ(atFour.size(), 64u);
+  // Every quarter of every row: 0, 1, 2 ... 255.
+  ASSERT_EQ(atFour.size(), 256u);
   EXPECT_EQ(*atFour.begin(), 0u);
-  EXPECT_EQ(*atFour.rbegin(), 252u);
-  for (uint32_t high : atFour) EXPECT_EQ(high % 4, 0u);
+  EXPECT_EQ(*atFour.rbegin(), 255u);
   ASSERT_EQ(atOne.size(), 64u);
   EXPECT_EQ(*atOne.rbegin(), 63u);
   MusicStop(music);

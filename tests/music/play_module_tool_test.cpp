@@ -54,10 +54,10 @@ Timeline XmpTimeline(const std::string& path) {
   return timeline;
 }
 
-Timeline ToolTimeline(const std::string& path) {
+Timeline ToolTimeline(const std::string& path, const std::string& options = "") {
   Timeline timeline;
   std::string output;
-  const int status = RunCommand(ToolPath("vesper-play-module") + " '" + path + "' --virtual", &output);
+  const int status = RunCommand(ToolPath("vesper-play-module") + " '" + path + "' --virtual" + options, &output);
   EXPECT_EQ(status, 0) << output;
   std::istringstream lines(output);
   std::string line;
@@ -102,6 +102,35 @@ TEST(PlayModuleTool, AgreesWithAnotherPlayerOnOurModule) {
   song.orders = {0, 1, 2, 0};
   testsupport::WriteFileBytes("ours.xm", tinyxm::Build(song));
   ExpectSameTimeline(testsupport::ScratchDir() + "/ours.xm");
+}
+
+// At scaler 4 each row of the other player's timeline becomes four steps, a quarter of
+// the row's length apart, also where tempo and speed change.
+TEST(PlayModuleTool, ScalerFourCountsTheQuartersOfEachRow) {
+  tinyxm::Song song = tinyxm::ThreeOrderSong();
+  song.patterns[1].cells.push_back({8, 0, 0, 0, 0, 0x0F, 150});
+  song.patterns.push_back(song.patterns[0]);
+  song.patterns[2].cells.push_back({3, 1, 0, 0, 0, 0x0F, 4});
+  song.orders = {0, 1, 2};
+  testsupport::WriteFileBytes("ours.xm", tinyxm::Build(song));
+  const std::string path = testsupport::ScratchDir() + "/ours.xm";
+  const Timeline rows = XmpTimeline(path);
+  const Timeline quarters = ToolTimeline(path, " --scaler 4");
+  ASSERT_GT(rows.changes.size(), 10u);
+  ASSERT_EQ(quarters.changes.size(), rows.changes.size() * 4);
+  for (size_t i = 0; i < quarters.changes.size(); ++i) {
+    const Change& row = rows.changes[i / 4];
+    const uint64_t rowEnd = i / 4 + 1 < rows.changes.size() ? rows.changes[i / 4 + 1].sample : rows.end;
+    const uint64_t want = row.sample + (rowEnd - row.sample) * (i % 4) / 4;
+    const Change& have = quarters.changes[i];
+    ASSERT_EQ(have.order, row.order) << "step " << i;
+    ASSERT_EQ(have.row, row.row * 4 + static_cast<int>(i % 4)) << "step " << i;
+    const uint64_t apart = have.sample > want ? have.sample - want : want - have.sample;
+    ASSERT_LE(apart, musictest::Tolerance) << "step " << i << " due at sample " << want;
+  }
+  std::string output;
+  EXPECT_EQ(RunCommand(ToolPath("vesper-play-module") + " ours.xm --virtual --scaler 0 2>&1", &output), 1);
+  EXPECT_NE(output.find("--scaler"), std::string::npos) << output;
 }
 
 class PlayModuleOnOthersModules : public testing::TestWithParam<const char*> {};

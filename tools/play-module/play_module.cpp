@@ -1,4 +1,4 @@
-// vesper-play-module FILE [--virtual]
+// vesper-play-module FILE [--virtual] [--scaler S]
 // Plays a module through the show's music layer and prints order and row as they
 // are heard, so that the sync can be checked by ear. With --virtual nothing is
 // played: in virtual time it prints "SAMPLE ORDER ROW" at every change of order or
@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -18,13 +19,16 @@ namespace {
 constexpr uint64_t VirtualStep = 32;
 
 int Usage() {
-  std::fprintf(stderr, "usage: vesper-play-module FILE [--virtual]\n");
+  std::fprintf(stderr, "usage: vesper-play-module FILE [--virtual] [--scaler S]\n");
   return 1;
 }
+
+uint32_t Scaler = 1;
 
 int PlayVirtually(const char* fileName) {
   StartVirtualTime(VirtualTimeSettings{});
   const uint32_t music = MusicOpen(fileName, nullptr);
+  MusicSetPositionScaler(music, Scaler);
   MusicPlay(music);
   uint32_t shown = 0xFFFFFFFFu;
   for (;;) {
@@ -50,6 +54,7 @@ int PlayVirtually(const char* fileName) {
 
 int PlayAloud(const char* fileName) {
   const uint32_t music = MusicOpen(fileName, nullptr);
+  MusicSetPositionScaler(music, Scaler);
   MusicPlay(music);
   uint32_t shown = 0xFFFFFFFFu;
   for (;;) {
@@ -75,6 +80,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--virtual") == 0) {
       virtualTime = true;
+    } else if (std::strcmp(argv[i], "--scaler") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || value < 1 || value > 256) {
+        std::fprintf(stderr, "vesper-play-module: --scaler takes a whole number from 1 to 256, not \"%s\"\n", argv[i]);
+        return 1;
+      }
+      Scaler = static_cast<uint32_t>(value);
     } else if (fileName == nullptr && argv[i][0] != '-') {
       fileName = argv[i];
     } else {
