@@ -1,4 +1,4 @@
-// The show's entry point. The only argument it looks at is the hidden word.
+// The show's entry point.
 #include "app/start_up.h"
 
-int main() { RunShow(); }
+int main(int argc, char** argv) { RunShow(argc, argv); }

@@ -2,6 +2,7 @@
 
 #include "base/frame_buffer.h"
 #include "app/program_handles.h"
+#include "app/show_frames.h"
 #include "base/timing.h"
 #include "display/display.h"
 #include "base/program_end.h"
@@ -11,7 +12,7 @@ void EndShowAtOnce() { EndProgram(0); }
 
 void FinishShow() {
   FillFrame(0);
-  PresentFrame(FrameBuffer, MainWindow);
+  PresentShowFrame(SceneClosingFrame);
   MusicStop(MainMusic);
   Delay(1000);
   EndProgram(0);

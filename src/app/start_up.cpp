@@ -1,35 +1,66 @@
 #include "app/start_up.h"
 
-#include "base/file_io.h"
-#include "base/frame_buffer.h"
-#include "fx/lookup_tables.h"
+#include <cstdio>
+#include <cstring>
+
 #include "app/program_handles.h"
-#include "app/stand_in_show.h"
+#include "app/show_end.h"
+#include "app/show_loading.h"
+#include "app/timeline.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "archive/hidden_part.h"
+#include "base/file_io.h"
+#include "base/frame_buffer.h"
+#include "base/program_end.h"
 #include "display/display.h"
+#include "display/display_settings.h"
 #include "display/message_box.h"
 #include "music/music.h"
 
-void RunShow() {
+namespace {
+const char* const Manual =
+    "usage: vesper [--window] [--help]\n"
+    "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
+    "\"Vesper.dat\" in the working folder. Escape ends it.\n"
+    "  --window  play in a resizable window instead of full screen\n"
+    "  --help    print this and end\n"
+    "Other arguments are ignored. The show writes \"temp.*\" files in the working folder\n"
+    "while it loads and deletes them again. Exit status 0 on every orderly end, 2 when a\n"
+    "file step fails.\n";
+
+bool HasArgument(int argc, const char* const* argv, const char* option) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && std::strcmp(argv[i], option) == 0) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void RunShow(int argc, const char* const* argv) {
   // Messages from every layer go to a real message box from here on.
   UseMessageBoxes();
   // The hidden word ends the program here, before anything is shown or read.
   CheckHiddenPart();
+  if (HasArgument(argc, argv, "--help")) {
+    std::fputs(Manual, stdout);
+    EndProgram(0);
+  }
+  if (HasArgument(argc, argv, "--window")) {
+    DisplaySettings settings = CurrentDisplaySettings();
+    settings.windowed = true;
+    SetDisplaySettings(settings);
+  }
   OpenDisplay(320, 200, &MainWindow);
   FillFrame(0);
   UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
   Archive* archive = ArchiveOpen("temp.dat");
-  ArchiveExtract("music/Vesper.xm", "temp.xm");
+  ExtractAsset("music/Vesper.xm", "temp.xm");
   MainMusic = MusicOpen("temp.xm", MainWindow);
   DeleteTempFile("temp.xm");
 
-  ComputeLookupTables();
-  ArchiveClose(archive);
-  DeleteTempFile("temp.dat");
-  FillFrame(0);
-  PresentFrame(FrameBuffer, MainWindow);
-
-  PlayStandInShow();
+  LoadShowAssets(archive);
+  PlayIntro();
+  RunTimeline();
+  FinishShow();
 }

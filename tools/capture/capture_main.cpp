@@ -61,5 +61,6 @@ int main(int argc, char** argv) {
   display.depth = 32;
   SetDisplaySettings(display);
   StartVirtualTime(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
-  RunShow();
+  const char* const showArguments[] = {argv[0]};
+  RunShow(1, showArguments);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Every frame the show presents, from the first loading frame to the closing black
+// one, goes through PresentShowFrame, so that a capture can follow the show frame
+// by frame: which scene drew it, at which music position, with which random values.
+#include <cstdint>
+
+#include "app/show_random.h"
+
+// Scene numbers beside the nineteen of the timeline.
+constexpr uint8_t SceneLoadingOrIntro = 0;
+constexpr uint8_t SceneClosingFrame = 20;
+
+struct ShowFrame {
+  uint64_t number;      // counted from 0, the first loading frame
+  uint32_t timeMs;      // clock reading just before presenting
+  uint8_t scene;        // 0 loading and intro, 1 to 19, 20 the closing black frame
+  bool hasPosition;     // order and row hold what the frame loop read
+  uint16_t order, row;
+  const uint32_t* frameBuffer;
+  const FrameRandoms* randoms;
+};
+
+// Presents the frame buffer on the show's window; the observer sees it after it is shown.
+void PresentShowFrame(uint8_t scene);
+void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row);
+
+void SetShowFrameObserver(void (*observer)(const ShowFrame& frame));
+// The frame count starts again at 0 (tests that run the show more than once).
+void ResetShowFrames();

@@ -1,0 +1,45 @@
+#pragma once
+// A small datafile holding every entry the show loads (plain pictures of the sizes
+// the effects need, one-square scenes with the cameras the scripts use) and a test
+// module whose 45 orders pass quickly, and a way to run the whole show on it in
+// virtual time on the headless display, recording every presented frame.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/show_frames.h"
+
+namespace showtest {
+
+// Writes every entry into folder (music included) and packs it into "Vesper.dat"
+// in the working folder with vesper-pack.
+void WriteShowDatafile(const std::string& folder = "content");
+// The entry names the show loads, in loading order (music first).
+const std::vector<std::string>& ShowEntries();
+
+struct LoggedFrame {
+  uint64_t number;
+  uint32_t timeMs;
+  uint8_t scene;
+  bool hasPosition;
+  uint16_t order, row;
+  uint32_t crc;
+  uint32_t whiteInColumn160;  // white pixels from row 0 down column 160 without a gap
+  std::vector<uint32_t> randoms;
+};
+
+struct ShowRun {
+  int status = -1;  // the status the program ended with
+  std::vector<LoggedFrame> frames;
+  std::string standardError;
+};
+
+// Runs the show in the working folder; onFrame (may be empty) sees each frame as it
+// is presented and may inject key presses.
+ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {});
+
+// CRC-32 of the 256000 bytes of a frame.
+uint32_t FrameCrc(const uint32_t* frame);
+
+}  // namespace showtest

@@ -1,0 +1,178 @@
+// The whole show on a small datafile of its own, run in virtual time: loading behind
+// the progress line, the intro, the nineteen scenes at their orders and the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/timeline.h"
+#include "base/frame_buffer.h"
+#include "display/window_messages.h"
+#include "show_fixture.h"
+#include "support/scratch_dir.h"
+
+namespace {
+using showtest::LoggedFrame;
+using showtest::ShowRun;
+
+// One run of the whole show serves every check that only reads its frames.
+const ShowRun& WholeShow() {
+  static const ShowRun run = [] {
+    showtest::WriteShowDatafile();
+    return showtest::RunWholeShow();
+  }();
+  return run;
+}
+
+std::vector<const LoggedFrame*> FramesOf(const ShowRun& run, uint8_t scene) {
+  std::vector<const LoggedFrame*> frames;
+  for (const LoggedFrame& frame : run.frames) {
+    if (frame.scene == scene) frames.push_back(&frame);
+  }
+  return frames;
+}
+
+TEST(WholeShow, EndsNormallyWithNoTemporaryFileLeft) {
+  const ShowRun& run = WholeShow();
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  for (const char* name : {"temp.dat", "temp.xm", "temp.3ds", "temp.tga"}) {
+    EXPECT_FALSE(testsupport::FileExists(name)) << name;
+  }
+  ASSERT_FALSE(run.frames.empty());
+  EXPECT_EQ(run.frames.back().scene, 20);
+  EXPECT_EQ(run.frames.back().crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data()));
+}
+
+TEST(WholeShow, LoadingGrowsTheLineToRow198ThenShowsBlack) {
+  const ShowRun& run = WholeShow();
+  // DrawProgress 10, 25, 35, 40, 45, 55, 60, 70, 71 ... 80, 99, then the black frame.
+  const std::vector<uint32_t> percents = {10, 25, 35, 40, 45, 55, 60, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 99};
+  ASSERT_GT(run.frames.size(), percents.size() + 1);
+  for (size_t i = 0; i < percents.size(); ++i) {
+    EXPECT_EQ(run.frames[i].scene, 0);
+    EXPECT_EQ(run.frames[i].whiteInColumn160, 2 * percents[i] + 1) << "loading frame " << i;
+  }
+  const LoggedFrame& black = run.frames[percents.size()];
+  EXPECT_EQ(black.crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data()));
+}
+
+TEST(WholeShow, IntroLastsItsFullTimeBeforeTheMusic) {
+  const ShowRun& run = WholeShow();
+  const std::vector<const LoggedFrame*> intro = FramesOf(run, 0);
+  // 19 progress frames and the black one, then 128 + 51 + 128 + 1 intro frames.
+  ASSERT_EQ(intro.size(), 20u + 308u);
+  const std::vector<const LoggedFrame*> first = FramesOf(run, 1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_GE(first.front()->timeMs - intro[20]->timeMs, 6868u);
+}
+
+TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
+  const ShowRun& run = WholeShow();
+  uint16_t firstOrder = 0;
+  for (int scene = 1; scene <= 19; ++scene) {
+    const std::vector<const LoggedFrame*> frames = FramesOf(run, static_cast<uint8_t>(scene));
+    const uint16_t endOrder = SceneSpans[scene - 1].endOrder;
+    ASSERT_FALSE(frames.empty()) << "scene " << scene;
+    // Only the last frame reached the end order, and it was still this scene's.
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+      EXPECT_GE(frames[i]->order, firstOrder) << "scene " << scene;
+      EXPECT_LT(frames[i]->order, endOrder) << "scene " << scene;
+    }
+    EXPECT_EQ(frames.back()->order, endOrder) << "scene " << scene;
+    firstOrder = endOrder;
+  }
+  // Scenes follow one another without a frame of anything else between them.
+  uint8_t scene = 0;
+  for (const LoggedFrame& frame : run.frames) {
+    EXPECT_TRUE(frame.scene == scene || frame.scene == scene + 1) << "frame " << frame.number;
+    scene = frame.scene;
+  }
+}
+
+TEST(WholeShow, TheFlyThroughSeesEveryQuarterRowAndTheSwitchOffWholeRowsAgain) {
+  const ShowRun& run = WholeShow();
+  std::set<uint16_t> flight, closing;
+  for (const LoggedFrame* frame : FramesOf(run, 18)) {
+    if (frame->order < 43) flight.insert(frame->row);
+  }
+  for (const LoggedFrame* frame : FramesOf(run, 19)) {
+    if (frame->order == 43) closing.insert(frame->row);
+  }
+  ASSERT_EQ(flight.size(), 256u);
+  EXPECT_EQ(*flight.rbegin(), 255u);
+  ASSERT_EQ(closing.size(), 64u);
+  EXPECT_EQ(*closing.rbegin(), 63u);
+}
+
+// What the switch-off shows at each row: white bands closing on row 100, a line
+// shrinking to the centre, then a dot dimming from 112 to 2.
+std::vector<uint32_t> SwitchOffFrame(uint16_t row) {
+  std::vector<uint32_t> frame(FramePixels, 0);
+  if (row < 4) {
+    for (int y = 24 * row; y <= 200 - 24 * row && y < 200; ++y) std::fill_n(&frame[y * 320], 320, 0xFFFFFFFFu);
+  } else if (row < 8) {
+    const int from = 40 * (row - 4);
+    std::fill(&frame[100 * 320 + from], &frame[100 * 320 + 320 - from], 0xFFFFFFFFu);
+  } else {
+    frame[100 * 320 + 160] = static_cast<uint32_t>(2 * (64 - row)) * 0x01010101u;
+  }
+  return frame;
+}
+
+TEST(WholeShow, SwitchOffFramesAreExact) {
+  const ShowRun& run = WholeShow();
+  int checked = 0;
+  for (const LoggedFrame* frame : FramesOf(run, 19)) {
+    if (frame->order != 43) continue;
+    EXPECT_EQ(frame->crc, showtest::FrameCrc(SwitchOffFrame(frame->row).data())) << "row " << frame->row;
+    ++checked;
+  }
+  EXPECT_GE(checked, 64);
+}
+
+TEST(WholeShow, ShakingDrawsYThenXFromTheFixedSequence) {
+  const ShowRun& run = WholeShow();
+  // Scene 1 draws two values a frame, scene 6 two or four, scene 14 two or four.
+  std::map<int, std::set<size_t>> counts;
+  for (const LoggedFrame& frame : run.frames) counts[frame.scene].insert(frame.randoms.size());
+  EXPECT_EQ(counts[1], (std::set<size_t>{0, 2}));  // none on the frame at order 4
+  EXPECT_EQ(counts[6], (std::set<size_t>{2, 4}));
+  EXPECT_EQ(counts[14], (std::set<size_t>{0, 2, 4}));
+  for (const LoggedFrame& frame : run.frames) {
+    for (uint32_t value : frame.randoms) EXPECT_LT(value, frame.scene == 6 ? 5u : 4u);
+  }
+}
+
+// Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)
+// and of an unpaced one (the particles): the program ends with status 0 before
+// another frame is presented, or, in the intro, at the next frame's message pump.
+struct EscapeCase {
+  uint8_t scene;
+  size_t framesIntoScene;
+};
+
+class EscapeDuringTheShow : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeDuringTheShow, EndsWithStatusZeroWithinOneFrame) {
+  const EscapeCase escape = GetParam();
+  showtest::WriteShowDatafile();
+  size_t seen = 0;
+  uint64_t pressedAt = 0;
+  const ShowRun run = showtest::RunWholeShow([&](const ShowFrame& frame) {
+    if (frame.scene != escape.scene || pressedAt != 0) return;
+    // The intro's frames come after the 20 of loading.
+    if (escape.scene == 0 && frame.number < 40) return;
+    if (++seen < escape.framesIntoScene) return;
+    ASSERT_TRUE(InjectKeyPress(KeyEscape));
+    pressedAt = frame.number;
+  });
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  ASSERT_NE(pressedAt, 0u);
+  EXPECT_EQ(run.frames.back().number, pressedAt) << "frames went on after Escape";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EscapeDuringTheShow,
+                         testing::Values(EscapeCase{0, 1}, EscapeCase{7, 3}, EscapeCase{14, 3}));
+
+}  // namespace
