@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +21,9 @@ constexpr uint32_t LocalHeaderSignature = 0x04034B50;
 constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t LocalHeaderSize = 30;
 constexpr uint32_t LongestName = 255;
+constexpr uint32_t Zip64SizeMarker = 0xFFFFFFFF;
+// DEFLATE's best is a 258-byte match in two bits of code: 1032 bytes from one compressed byte.
+constexpr uint64_t LargestDeflateExpansion = 1032;
 
 Archive* FirstArchive = nullptr;
 Archive* LastArchive = nullptr;
@@ -34,34 +38,29 @@ uint32_t ReadLe32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads until count bytes or the end of the file; -1 on an I/O failure (errno set).
-int64_t ReadFully(int descriptor, void* destination, uint64_t count) {
+// A plain read of a disk file until count bytes or its end; -1 on an I/O failure (errno set).
+int64_t ReadDiskFile(int descriptor, void* destination, uint32_t count) {
   uint8_t* bytes = static_cast<uint8_t*>(destination);
-  uint64_t done = 0;
+  uint32_t done = 0;
   while (done < count) {
-    const uint64_t step = count - done < (1u << 30) ? count - done : (1u << 30);
-    const ssize_t got = read(descriptor, bytes + done, step);
+    const ssize_t got = read(descriptor, bytes + done, count - done);
     if (got < 0) {
       if (errno == EINTR) continue;
       return -1;
     }
     if (got == 0) break;
-    done += static_cast<uint64_t>(got);
+    done += static_cast<uint32_t>(got);
   }
-  return static_cast<int64_t>(done);
+  return done;
 }
 
 // Walks the local headers from offset 0 until the central directory or a fault.
 void ListEntries(Archive* archive) {
-  const int descriptor = archive->file.descriptor;
+  const ArchiveFile& file = archive->file;
   uint64_t offset = 0;
   for (;;) {
-    if (lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
-      ArchiveError = errno;
-      return;
-    }
     uint8_t header[LocalHeaderSize];
-    int64_t got = ReadFully(descriptor, header, 4);
+    int64_t got = ReadArchiveBytes(file, offset, header, 4);
     if (got < 0) {
       ArchiveError = errno;
       return;
@@ -74,7 +73,7 @@ void ListEntries(Archive* archive) {
     }
 
     char name[LongestName];
-    got = ReadFully(descriptor, header + 4, LocalHeaderSize - 4);
+    got = ReadArchiveBytes(file, offset + 4, header + 4, LocalHeaderSize - 4);
     if (got < 0) {
       ArchiveError = errno;
       return;
@@ -90,7 +89,7 @@ void ListEntries(Archive* archive) {
       ArchiveError = ArchiveErrorNameTooLong;
       return;
     }
-    got = ReadFully(descriptor, name, nameLength);
+    got = ReadArchiveBytes(file, offset + LocalHeaderSize, name, nameLength);
     if (got < 0) {
       ArchiveError = errno;
       return;
@@ -103,8 +102,9 @@ void ListEntries(Archive* archive) {
       ArchiveError = ArchiveErrorNameTooLong;
       return;
     }
+    // The extra field is read and dropped: a cut-off one is a broken header as well.
     uint8_t extra[LongestName];
-    got = ReadFully(descriptor, extra, extraLength);
+    got = ReadArchiveBytes(file, offset + LocalHeaderSize + nameLength, extra, extraLength);
     if (got < 0) {
       ArchiveError = errno;
       return;
@@ -142,6 +142,21 @@ void ListEntries(Archive* archive) {
     }
     offset = dataOffset + compressedSize;
   }
+}
+
+// Appends an archive to the registry and lists it.
+Archive* RegisterArchive(const ArchiveFile& file) {
+  Archive* archive = new (std::nothrow) Archive{};
+  if (archive == nullptr) return nullptr;
+  archive->file = file;
+  if (LastArchive != nullptr) {
+    LastArchive->next = archive;
+  } else {
+    FirstArchive = archive;
+  }
+  LastArchive = archive;
+  ListEntries(archive);
+  return archive;
 }
 
 OpenEntry* TakeOpenEntrySlot() {
@@ -214,17 +229,12 @@ bool SameEntryName(const char* name, size_t nameLength, const ArchiveEntry& entr
 }
 
 uint32_t ReadStored(OpenEntry* entry, void* destination, uint32_t count) {
-  const int descriptor = entry->archive->file.descriptor;
-  if (descriptor < 0) {
+  const ArchiveFile& file = entry->archive->file;
+  if (!ArchiveFileIsOpen(file)) {
     ArchiveError = ArchiveErrorNotOpen;
     return 0;
   }
-  const uint64_t offset = static_cast<uint64_t>(entry->dataOffset) + entry->position;
-  if (lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    ArchiveError = errno;
-    return 0;
-  }
-  const int64_t got = ReadFully(descriptor, destination, count);
+  const int64_t got = ReadArchiveBytes(file, uint64_t{entry->dataOffset} + entry->position, destination, count);
   if (got < 0) {
     ArchiveError = errno;
     return 0;
@@ -249,40 +259,54 @@ uint32_t ReadDeflated(OpenEntry* entry, void* destination, uint32_t count) {
 
 Archive* ArchiveOpen(const char* path) {
   ArchiveError = 0;
-  Archive* archive = new (std::nothrow) Archive{};
   char* pathCopy = strdup(path);
-  if (archive == nullptr || pathCopy == nullptr) {
-    delete archive;
-    std::free(pathCopy);
+  if (pathCopy == nullptr) {
     ArchiveError = ArchiveErrorNoMemory;
     return nullptr;
   }
   const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
+  struct stat status;
+  // A folder opens but cannot be read: the first read reports why, as a missing file would.
+  uint8_t probe;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || pread(descriptor, &probe, 1, 0) < 0) {
     ArchiveError = errno;
-    delete archive;
+    if (descriptor >= 0) close(descriptor);
     std::free(pathCopy);
     return nullptr;
   }
-  archive->file = ArchiveFile{descriptor, pathCopy};
-  if (LastArchive != nullptr) {
-    LastArchive->next = archive;
-  } else {
-    FirstArchive = archive;
+  Archive* archive = RegisterArchive(ArchiveFileOnDisk(descriptor, pathCopy, static_cast<uint64_t>(status.st_size)));
+  if (archive == nullptr) {
+    close(descriptor);
+    std::free(pathCopy);
+    ArchiveError = ArchiveErrorNoMemory;
   }
-  LastArchive = archive;
-  ListEntries(archive);
+  return archive;
+}
+
+Archive* ArchiveOpenMemory(const void* bytes, uint32_t size, const char* label) {
+  ArchiveError = 0;
+  // An empty archive still needs an address that is not null to count as open.
+  static const uint8_t NoBytes = 0;
+  char* labelCopy = strdup(label);
+  Archive* archive = labelCopy == nullptr ? nullptr
+                     : RegisterArchive(ArchiveFileInMemory(bytes != nullptr ? static_cast<const uint8_t*>(bytes) : &NoBytes,
+                                                           bytes != nullptr ? size : 0, labelCopy));
+  if (archive == nullptr) {
+    std::free(labelCopy);
+    ArchiveError = ArchiveErrorNoMemory;
+  }
   return archive;
 }
 
 void ArchiveClose(Archive* archive) {
   ArchiveError = 0;
-  if (archive == nullptr || archive->file.descriptor < 0) {
+  if (archive == nullptr || !ArchiveFileIsOpen(archive->file)) {
     ArchiveError = ArchiveErrorNotOpen;
     return;
   }
-  if (close(archive->file.descriptor) != 0) ArchiveError = errno;
+  if (archive->file.descriptor >= 0 && close(archive->file.descriptor) != 0) ArchiveError = errno;
   archive->file.descriptor = -1;
+  archive->file.bytes = nullptr;
 }
 
 OpenEntry* EntryOpen(const char* name) {
@@ -330,7 +354,7 @@ uint32_t EntryRead(OpenEntry* entry, void* destination, uint32_t count) {
     return 0;
   }
   if (entry->onDisk) {
-    const int64_t got = ReadFully(entry->descriptor, destination, count);
+    const int64_t got = ReadDiskFile(entry->descriptor, destination, count);
     if (got < 0) {
       ArchiveError = errno;
       return 0;
@@ -357,10 +381,32 @@ void EntryClose(OpenEntry* entry) {
   entry->descriptor = -1;
 }
 
+bool EntrySizePossible(const OpenEntry* entry) {
+  if (entry == nullptr || !entry->open || entry->onDisk || entry->uncompressedSize == 0) return true;
+  // ZIP64 keeps its sizes elsewhere and marks the fields of the local header so.
+  if (entry->compressedSize == Zip64SizeMarker || entry->uncompressedSize == Zip64SizeMarker) return false;
+  const uint64_t archiveSize = entry->archive->file.size;
+  const uint64_t available = entry->dataOffset < archiveSize ? archiveSize - entry->dataOffset : 0;
+  if (entry->method == ArchiveMethodStored) {
+    return entry->uncompressedSize == entry->compressedSize && entry->compressedSize <= available;
+  }
+  if (entry->method == ArchiveMethodDeflated) {
+    const uint64_t input = entry->compressedSize < available ? entry->compressedSize : available;
+    return entry->uncompressedSize <= input * LargestDeflateExpansion;
+  }
+  return true;
+}
+
 void ArchiveExtract(const char* entryName, const char* outputName) {
   OpenEntry* entry = EntryOpen(entryName);
   int32_t firstError = ArchiveError;
   uint32_t size = EntrySize(entry);
+  // A lying header must not make us allocate and write gigabytes: such an entry is
+  // one that cannot be held, and gives an empty file.
+  if (!EntrySizePossible(entry)) {
+    firstError = ArchiveErrorNoMemory;
+    size = 0;
+  }
   // Zero-filled, so that whatever a failed read leaves out is written as zeros.
   uint8_t* buffer = size > 0 ? static_cast<uint8_t*>(std::calloc(size, 1)) : nullptr;
   if (size > 0 && buffer == nullptr) {
@@ -376,6 +422,29 @@ void ArchiveExtract(const char* entryName, const char* outputName) {
   WriteWholeFileOrFail(outputName, buffer, size);
   std::free(buffer);
   ArchiveError = firstError;
+}
+
+const char* ArchiveErrorText(int32_t code) {
+  switch (code) {
+    case 0: return "was read without error";
+    case ArchiveErrorNotFound: return "is not in the datafile";
+    case ArchiveErrorNotOpen: return "cannot be read: the archive is closed";
+    case ArchiveErrorNoMemory: return "cannot be held: its stated size is more than its data can give, or than memory allows";
+    case ArchiveErrorBadHeader: return "is damaged: a ZIP header is missing or cut short";
+    case ArchiveErrorNameTooLong: return "is damaged: a name or extra field is longer than 255 bytes";
+    case ArchiveErrorBadMethod: return "is compressed with a method other than stored and deflated";
+    case InflateInputExhausted: return "is cut short: its compressed data ends before its last block";
+    case InflateInvalidData: return "is damaged: its compressed data is invalid";
+    case InflateNoMemory: return "cannot be decoded: no memory for the decoder";
+    default: break;
+  }
+  static char text[160];
+  if (code > 0) {
+    std::snprintf(text, sizeof text, "cannot be read: %s", std::strerror(code));
+  } else {
+    std::snprintf(text, sizeof text, "cannot be read (error %d)", static_cast<int>(code));
+  }
+  return text;
 }
 
 void ArchiveForgetAll() {

@@ -7,6 +7,7 @@
 // positioning in the archive file) ends it. Not re-entrant.
 #include <cstdint>
 
+#include "archive/archive_file.h"
 #include "archive/inflate_range.h"
 
 // Last error: 0, an errno value passed on as it is, or one of the codes below.
@@ -15,7 +16,7 @@ extern int32_t ArchiveError;
 
 constexpr int32_t ArchiveErrorNotFound = 2;       // no such disk file or entry, or no archive open
 constexpr int32_t ArchiveErrorNotOpen = 103;      // the entry or file is not open
-constexpr int32_t ArchiveErrorNoMemory = 257;     // no room for an archive record or an open entry
+constexpr int32_t ArchiveErrorNoMemory = 257;     // no room for an archive record, an open entry or an entry's content
 constexpr int32_t ArchiveErrorBadHeader = 259;    // neither a local nor a central header where one was due
 constexpr int32_t ArchiveErrorNameTooLong = 260;  // a name or extra field over 255 bytes
 constexpr int32_t ArchiveErrorBadMethod = 264;    // neither stored (0) nor deflated (8)
@@ -59,15 +60,26 @@ struct OpenEntry {
   uint32_t position;  // content bytes already delivered
 };
 
-// Opens, lists and registers an archive. None (null) when it cannot be opened or there
-// is no memory; an archive whose listing ended with an error is still returned and
-// its entries before the error are usable.
+// Opens, lists and registers an archive. None (null) when it cannot be opened or read
+// (a folder, for one: ArchiveError holds the system's code) or there is no memory; an
+// archive whose listing ended with an error is still returned and its entries before
+// the error are usable.
 Archive* ArchiveOpen(const char* path);
+// The same for an archive held in memory; the bytes must stay valid until the archive
+// is closed. label names it in messages.
+Archive* ArchiveOpenMemory(const void* bytes, uint32_t size, const char* label);
 
 // Copies the named file (disk first, then the archives) into outputName, replacing it.
 // A name found nowhere, or a read that fails, still writes the file (zero bytes where
-// nothing was read); ArchiveError then holds the first failure.
+// nothing was read); ArchiveError then holds the first failure. An entry whose stated
+// size its data cannot give (see EntrySizePossible) is not read at all: it gives an
+// empty file and ArchiveErrorNoMemory.
 void ArchiveExtract(const char* entryName, const char* outputName);
+
+// What a code of ArchiveError means, worded to follow an entry's name in a message:
+// "\"gfx/texts/echo.tga\" is not in the datafile". The text for a system's error code
+// lives in a buffer that the next call reuses.
+const char* ArchiveErrorText(int32_t code);
 
 // Closes the archive's file; its names are still found but no longer readable.
 void ArchiveClose(Archive* archive);
@@ -78,6 +90,11 @@ OpenEntry* EntryOpen(const char* name);
 OpenEntry* EntryOpenListed(const Archive* archive, const ArchiveEntry* entry);
 // The uncompressed size of an entry, the size of a disk file; 0 for none or a closed one.
 uint32_t EntrySize(const OpenEntry* entry);
+// False when an archive entry states a size its data cannot give: a ZIP64 marker
+// (0xFFFFFFFF) in either size, a stored entry whose sizes differ or whose data runs
+// past the end of the archive, a deflated entry claiming more than 1032 bytes for each
+// compressed byte the archive holds. True for empty entries, disk files and other methods.
+bool EntrySizePossible(const OpenEntry* entry);
 // Delivers up to count bytes from the current position and advances it.
 uint32_t EntryRead(OpenEntry* entry, void* destination, uint32_t count);
 void EntryClose(OpenEntry* entry);

@@ -12,6 +12,16 @@ uint8_t DatafileBuffer[DatafileCapacity];
 uint32_t DatafileSize;
 }  // namespace
 
+DatafilePayload UnpackDatafileInMemory(uint8_t* datafile, uint32_t size) {
+  // A file too short for its header cannot be a datafile, whatever its first bytes are.
+  const bool headerComplete = size >= DatafileHeaderSize;
+  const bool signatureValid = headerComplete && std::memcmp(datafile, DatafileSignature, DatafileSignatureLength) == 0;
+  const uint32_t payloadSize = headerComplete ? size - DatafileHeaderSize : 0;
+  uint8_t* payload = datafile + (headerComplete ? DatafileHeaderSize : 0);
+  for (uint32_t i = 0; i < payloadSize; ++i) payload[i] = UnscrambleByte(payload[i], i);
+  return {payload, payloadSize, signatureValid};
+}
+
 void UnpackDatafile(const char* datafileName, const char* outputName, WindowHandle owner) {
   std::FILE* file = OpenFileOrFail(datafileName, "rb");
   const uint64_t size = FileSizeOrFail(file, datafileName);
@@ -21,15 +31,7 @@ void UnpackDatafile(const char* datafileName, const char* outputName, WindowHand
   ReadFileOrFail(file, DatafileBuffer, DatafileSize, datafileName);
   CloseFileOrFail(file, datafileName);
 
-  // A file too short for its header cannot be a datafile, whatever its first bytes are.
-  const bool headerComplete = DatafileSize >= DatafileHeaderSize;
-  if (!headerComplete || std::memcmp(DatafileBuffer, DatafileSignature, DatafileSignatureLength) != 0) {
-    ShowMessage(owner, "Invalid Datafile!", nullptr, MessageIcon::None);
-  }
-
-  const uint32_t payloadSize = headerComplete ? DatafileSize - DatafileHeaderSize : 0;
-  uint8_t* payload = DatafileBuffer + DatafileHeaderSize;
-  for (uint32_t i = 0; i < payloadSize; ++i) payload[i] = UnscrambleByte(payload[i], i);
-
-  WriteWholeFileOrFail(outputName, payload, payloadSize);
+  const DatafilePayload payload = UnpackDatafileInMemory(DatafileBuffer, DatafileSize);
+  if (!payload.signatureValid) ShowMessage(owner, "Invalid Datafile!", nullptr, MessageIcon::None);
+  WriteWholeFileOrFail(outputName, payload.bytes, payload.size);
 }

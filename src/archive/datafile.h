@@ -17,3 +17,13 @@ constexpr uint32_t DatafileCapacity = 10000000;
 // counts as a wrong signature and gives an empty output; a file larger than
 // DatafileCapacity, or any failing file step, is a run-time I/O error.
 void UnpackDatafile(const char* datafileName, const char* outputName, WindowHandle owner);
+
+// The same steps over a datafile held in memory, which is unscrambled in place: the
+// payload is the archive that UnpackDatafile writes out. A datafile shorter than its
+// header has an empty payload and counts as having a wrong signature.
+struct DatafilePayload {
+  uint8_t* bytes;
+  uint32_t size;
+  bool signatureValid;
+};
+DatafilePayload UnpackDatafileInMemory(uint8_t* datafile, uint32_t size);

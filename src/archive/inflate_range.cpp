@@ -1,10 +1,8 @@
 #include "archive/inflate_range.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -48,14 +46,9 @@ InflateOutcome InflateRange(const ArchiveFile& file, uint32_t dataOffset, uint32
   uint8_t* window = new (std::nothrow) uint8_t[WindowSize];
   if (window == nullptr) return {InflateNoMemory, 0};
 
-  if (file.descriptor < 0) {
+  if (!ArchiveFileIsOpen(file)) {
     delete[] window;
     FailFile(file.path, "cannot position the archive file to decode an entry: the archive is closed");
-  }
-  if (lseek(file.descriptor, static_cast<off_t>(dataOffset), SEEK_SET) < 0) {
-    const int err = errno;
-    delete[] window;
-    FailIo("position in", file.path, "", err);
   }
 
   z_stream stream{};
@@ -75,8 +68,10 @@ InflateOutcome InflateRange(const ArchiveFile& file, uint32_t dataOffset, uint32
   for (;;) {
     if (stream.avail_in == 0 && !inputExhausted) {
       // Reading up to a chunk past the entry is harmless; beyond that the input is spent.
-      ssize_t got = 0;
-      if (inputRead <= static_cast<uint64_t>(compressedSize) + 2) got = read(file.descriptor, InputBuffer, InputChunkSize);
+      int64_t got = 0;
+      if (inputRead <= static_cast<uint64_t>(compressedSize) + 2) {
+        got = ReadArchiveBytes(file, uint64_t{dataOffset} + inputRead, InputBuffer, InputChunkSize);
+      }
       if (got <= 0) {
         inputExhausted = true;
       } else {

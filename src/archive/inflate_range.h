@@ -1,14 +1,11 @@
 #pragma once
 // Decodes a range of one deflated archive entry straight from the open archive
-// file: always from the entry's first compressed byte, dropping the output before
-// skip, delivering the next count bytes and stopping once they are delivered.
+// (a file, or an archive held in memory): always from the entry's first compressed
+// byte, dropping the output before skip, delivering the next count bytes and
+// stopping once they are delivered.
 #include <cstdint>
 
-// The open archive file as the reader and the decoder share it; descriptor -1 once closed.
-struct ArchiveFile {
-  int descriptor;
-  const char* path;
-};
+#include "archive/archive_file.h"
 
 constexpr int32_t InflateInputExhausted = -2;
 constexpr int32_t InflateInvalidData = -3;
@@ -22,6 +19,6 @@ struct InflateOutcome {
 // Output passes through a 32768-byte window; the range step sees the window only when
 // it is full and once after the final block, so decoding runs on to the end of the
 // window in which the range completes. Result 0 also when the final block ends first.
-// Positioning the archive file is the one step that ends the program on failure.
+// Positioning a closed archive is the one step that ends the program.
 InflateOutcome InflateRange(const ArchiveFile& file, uint32_t dataOffset, uint32_t compressedSize, uint32_t skip,
                             uint32_t count, uint8_t* destination);

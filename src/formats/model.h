@@ -8,6 +8,7 @@
 // reading, the model also holds an array of pointers to them in the same
 // order. Everything is allocated zero-filled, so what the file does not
 // supply is 0.
+#include <cstddef>
 #include <cstdint>
 
 // Longest stored names: 32 characters for names, 12 for texture file names
@@ -178,6 +179,9 @@ struct Model {
 // corrupt, still sets model (to what was read before the fault) and returns
 // false; read the code with TakeModelError.
 bool LoadModel(Model*& model, const char* fileName);
+// The same reading over a 3DS file held in memory (the bytes are only read).
+// Sizes above 0xFFFFFFF0 give code 3, as a file that large does.
+bool LoadModelFromMemory(Model*& model, const void* bytes, size_t size);
 
 // Releases a Model and sets model to null. False (and nothing released) while
 // an earlier error has not been taken, or with code 7 when model is null.

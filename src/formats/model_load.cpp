@@ -29,14 +29,45 @@ bool FaceCornersInRange(const Model* model) {
   return true;
 }
 
+// Files up to this size keep every offset of the walk inside 32 bits.
+constexpr unsigned long LargestFileSize = 0xFFFFFFF0ul;
+
 // The file's size; false when it cannot be found or is too large to address.
 bool FileSize(std::FILE* file, uint32_t& size) {
   if (std::fseek(file, 0, SEEK_END) != 0) return false;
   long end = std::ftell(file);
   if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-  if (static_cast<unsigned long>(end) > 0xFFFFFFF0ul) return false;
+  if (static_cast<unsigned long>(end) > LargestFileSize) return false;
   size = static_cast<uint32_t>(end);
   return true;
+}
+
+// Walks a whole file held in buffer into a new Model and builds its arrays and
+// links; model is set whenever a Model could be made.
+bool ReadModelBytes(Model*& model, const uint8_t* buffer, uint32_t size) {
+  Model* loaded = NewModel();
+  if (loaded == nullptr) {
+    SetModelError(ModelErrorNoMemory);
+    return false;
+  }
+  StartChunkReader(buffer, size, loaded);
+  if (size < MinimumFileSize) {
+    // Not even one chunk header: no 3DS file, however short.
+    SetModelError(ModelErrorNot3ds);
+  } else {
+    // The top level ends one byte early: a single stray byte after the last
+    // chunk is ignored.
+    WalkChunks(0, size - 1);
+  }
+
+  if (!FinishModel(loaded)) {
+    SetModelError(ModelErrorNoMemory);
+  } else if (!ModelErrorPending() && !FaceCornersInRange(loaded)) {
+    SetModelError(ModelErrorCorrupt);
+  }
+  StartChunkReader(nullptr, 0, nullptr);
+  model = loaded;
+  return !ModelErrorPending();
 }
 
 }  // namespace
@@ -71,33 +102,19 @@ bool LoadModel(Model*& model, const char* fileName) {
     return false;
   }
 
-  Model* loaded = NewModel();
-  if (loaded == nullptr) {
-    SetModelError(ModelErrorNoMemory);
-    std::free(buffer);
-    std::fclose(file);
-    return false;
-  }
-  StartChunkReader(buffer, size, loaded);
-  if (size < MinimumFileSize) {
-    // Not even one chunk header: no 3DS file, however short.
-    SetModelError(ModelErrorNot3ds);
-  } else {
-    // The top level ends one byte early: a single stray byte after the last
-    // chunk is ignored.
-    WalkChunks(0, size - 1);
-  }
-
-  if (!FinishModel(loaded)) {
-    SetModelError(ModelErrorNoMemory);
-  } else if (!ModelErrorPending() && !FaceCornersInRange(loaded)) {
-    SetModelError(ModelErrorCorrupt);
-  }
-  StartChunkReader(nullptr, 0, nullptr);
+  const bool loaded = ReadModelBytes(model, buffer, size);
   std::free(buffer);
   std::fclose(file);
-  model = loaded;
-  return !ModelErrorPending();
+  return loaded;
+}
+
+bool LoadModelFromMemory(Model*& model, const void* bytes, size_t size) {
+  if (ModelErrorPending()) return false;
+  if (size > LargestFileSize) {
+    SetModelError(ModelErrorCannotRead);
+    return false;
+  }
+  return ReadModelBytes(model, static_cast<const uint8_t*>(bytes), static_cast<uint32_t>(size));
 }
 
 bool FreeModel(Model*& model) {

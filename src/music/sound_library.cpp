@@ -78,6 +78,13 @@ uint32_t SoundLoadMusic(int fromMemory, const char* fileName, uint64_t offset, u
   return TheMusic;
 }
 
+int SoundProbeModule(const void* data, size_t size) {
+  if (Loaded || size > static_cast<size_t>(LargestModule)) return 0;
+  const bool readable = LoadRendererModule(data, size);
+  FreeRendererModule();
+  return readable ? 1 : 0;
+}
+
 int SoundPlayMusic(uint32_t handle) {
   Record("PlayMusic");
   if (Faults.playMusic || handle != TheMusic || !Loaded) return 0;

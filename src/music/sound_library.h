@@ -2,6 +2,7 @@
 // Our sound library: nine calls that start the output, load a module, play it,
 // report its position and shut everything down, in the order the music player
 // makes them. Each returns 0 on failure where the player looks at the result.
+#include <cstddef>
 #include <cstdint>
 
 #include "base/window_handle.h"
@@ -14,6 +15,10 @@ int SoundStart();
 // Reads the whole file into memory; 0 when it cannot be read or is no module.
 uint32_t SoundLoadMusic(int fromMemory, const char* fileName, uint64_t offset, uint32_t length, uint32_t flags);
 int SoundPlayMusic(uint32_t handle);
+// Loads a module held in memory with the settings the show plays it with and releases
+// it at once, without any output: 1 when it is a module we can play, 0 when not (or
+// while a module is loaded for the show). For tools and fuzzing.
+int SoundProbeModule(const void* data, size_t size);
 // Order in the low word, row times the scaler in the high word, as heard now.
 uint32_t SoundChannelPosition(uint32_t handle);
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler);

@@ -214,7 +214,9 @@ TEST_F(ArchiveReaderTest, EntriesBeforeACutStayReadable) {
   EXPECT_EQ(ListedNames(archive), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(Extract("a"), BytesOf("alpha"));
   EXPECT_TRUE(Extract("b") == text);
-  EXPECT_EQ(Extract("c").size(), 1000u);  // what is there, and zeros for the rest
+  // Its stated size runs past the end of the archive: nothing is held or written.
+  EXPECT_EQ(Extract("c"), Bytes());
+  EXPECT_EQ(ArchiveError, ArchiveErrorNoMemory);
 }
 
 TEST_F(ArchiveReaderTest, DataDescriptorEntryEndsTheListing) {

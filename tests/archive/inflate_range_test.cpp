@@ -35,7 +35,7 @@ Decoded Decode(const Bytes& stream, uint32_t skip, uint32_t count, uint32_t comp
   EXPECT_GE(descriptor, 0);
   Bytes destination(static_cast<size_t>(count) + 16, Guard);
   const InflateOutcome outcome =
-      InflateRange(ArchiveFile{descriptor, "entry.bin"}, DataOffset, compressedSize, skip, count, destination.data());
+      InflateRange(ArchiveFileOnDisk(descriptor, "entry.bin", file.size()), DataOffset, compressedSize, skip, count, destination.data());
   close(descriptor);
   for (size_t i = count; i < destination.size(); ++i) EXPECT_EQ(destination[i], Guard) << "written past the range";
   EXPECT_LE(outcome.delivered, count);
@@ -217,7 +217,7 @@ TEST(InflateRangeTest, InputEndingBeforeTheFinalBlockGivesMinusTwo) {
 TEST(InflateRangeDeathTest, ClosedArchiveFileEndsTheProgram) {
   const Bytes stream = RawDeflate(TextBytes(100));
   Bytes destination(100);
-  EXPECT_EXIT(InflateRange(ArchiveFile{-1, "temp.dat"}, 0, static_cast<uint32_t>(stream.size()), 0, 100,
+  EXPECT_EXIT(InflateRange(ArchiveFileOnDisk(-1, "temp.dat", 0), 0, static_cast<uint32_t>(stream.size()), 0, 100,
                            destination.data()),
               testing::ExitedWithCode(2), "\"temp.dat\": .*the archive is closed");
 }
