@@ -108,10 +108,17 @@ void WriteScene(const std::string& path, int cameras, int materials) {
                          0, 10, names[m % materials].c_str());
     scenetest::AddStillNode(model, name.c_str(), static_cast<uint16_t>(m));
   }
+  // Cameras drift sideways over the frames, so that a frame number shows in the picture.
   uint16_t node = 100;
   for (int c = 0; c < cameras; ++c) {
     const std::string name = Join({"camera", std::to_string(c)});
-    scenetest::AddCamera(model, name.c_str(), node, {static_cast<float>(c), -5, 90}, {0, 0, 0});
+    const float x = static_cast<float>(c);
+    scenetest::AddCamera(model, name.c_str(), node, {x, -5, 90}, {0, 0, 0});
+    for (ModelTrack* track = model->trackList; track != nullptr; track = track->next) {
+      if (track->kind == TrackKindCamera && track->nodeNumber == node) {
+        scenetest::SetPositionKeys(model, track, {{0, x, -5, 90}, {320, x + 60, 15, 90}});
+      }
+    }
     node = static_cast<uint16_t>(node + 2);
   }
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
