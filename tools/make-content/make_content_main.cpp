@@ -1,21 +1,26 @@
-// make-content OUTDIR
-// Writes the show's own content that is made from code into OUTDIR: for now the
-// music, "music/Vesper.xm", composed and synthesised here. The same bytes come out
-// on every run, so the datafile built from OUTDIR changes only when the code does.
+// make-content OUTDIR | --sheet OUT.png
+// Writes the show's own content, all made from code: the music, every picture
+// and texture, and the six 3D scenes, under their archive entry names. The same
+// bytes come out on every run, so the datafile built from OUTDIR changes only
+// when the code does. --sheet draws all of it on one contact sheet.
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "base/file_io.h"
-#include "base/io_error.h"
-#include "composition.h"
+#include "content.h"
+#include "sheet.h"
+#include "typeset.h"
 
 namespace {
 const char* const Usage =
     "usage: make-content OUTDIR\n"
-    "  writes OUTDIR/music/Vesper.xm, the show's music\n";
+    "       make-content --sheet OUT.png\n"
+    "  OUTDIR     writes every entry of the show's datafile below OUTDIR: the music\n"
+    "             (music/Vesper.xm), the pictures and textures (gfx/..., 3d/.../*.tga,\n"
+    "             uncompressed 24-bit TGA) and the six scenes (3d/.../*.3ds)\n"
+    "  --sheet    draws every picture and texture, labelled with its entry name, and\n"
+    "             every scene through each of its cameras as strips of frames, into\n"
+    "             one PNG file\n"
+    "Exit status: 0 when written, 1 for a usage error, 2 when a file step fails.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -24,17 +29,18 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
+  if (argc == 3 && first == "--sheet" && argv[2][0] != '\0') {
+    OpenTypefaces();
+    DrawContactSheet(argv[2]);
+    CloseTypefaces();
+    return 0;
+  }
   if (argc != 2 || first.empty() || first[0] == '-') {
     std::fputs(Usage, stderr);
     return 1;
   }
-  const std::filesystem::path musicFolder = std::filesystem::path(argv[1]) / "music";
-  std::error_code error;
-  std::filesystem::create_directories(musicFolder, error);
-  if (error) FailIo("create", musicFolder.c_str(), nullptr, error.value());
-
-  const std::vector<uint8_t> module = xm::WriteModule(ComposeVesper());
-  const std::string fileName = (musicFolder / "Vesper.xm").string();
-  WriteWholeFileOrFail(fileName.c_str(), module.data(), module.size());
+  OpenTypefaces();
+  WriteContent(first);
+  CloseTypefaces();
   return 0;
 }

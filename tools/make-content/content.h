@@ -1,0 +1,36 @@
+#pragma once
+// Every entry of the show's datafile that is made here, by name: the pictures
+// and textures (uncompressed 24-bit TGA), the six scenes (3DS) with the texture
+// of each slot, and the music.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "formats/model.h"
+
+struct PictureEntry {
+  std::string name;  // archive entry, "gfx/warning.tga"
+  std::function<Canvas()> make;
+  bool keyed;  // drawn with black as the see-through colour
+};
+
+struct SceneEntry {
+  std::string name;                                     // "3d/spin1/spin1.3ds"
+  std::function<Model*()> make;
+  std::vector<std::pair<int, std::string>> textures;  // slot, picture entry
+  int cameras;
+  int lastFrame;  // frames 0..lastFrame of every camera are drawn by the show
+  bool wobble;
+  bool glow;
+};
+
+// Each picture entry once (the cemetery's two marble slots share one entry).
+const std::vector<PictureEntry>& PictureEntries();
+const std::vector<SceneEntry>& SceneEntries();
+const char* const MusicEntry = "music/Vesper.xm";
+
+// Writes every entry below folder, creating the folders it needs; shows progress on standard error.
+void WriteContent(const std::string& folder);
+// Writes one picture entry below folder.
+void WritePictureEntry(const std::string& folder, const PictureEntry& entry);
