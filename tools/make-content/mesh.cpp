@@ -19,6 +19,17 @@ Vec3 TurnY(Vec3 a, double angle) {
   return {a.x * c + a.z * s, a.y, -a.x * s + a.z * c};
 }
 
+namespace {
+bool SamePlace(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+}  // namespace
+
+// Triangles whose corners meet (at a pole or a tip) cover nothing and are left out.
+void AddTriangle(Mesh& mesh, uint16_t a, uint16_t b, uint16_t c, int material) {
+  const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position, pc = mesh.vertices[c].position;
+  if (SamePlace(pa, pb) || SamePlace(pb, pc) || SamePlace(pa, pc)) return;
+  mesh.faces.push_back({a, b, c, material});
+}
+
 void AddSurface(Mesh& mesh, int material, int columns, int rows, const std::function<Vec3(double, double)>& at,
                 double uRepeat, double vRepeat) {
   const size_t first = mesh.vertices.size();
@@ -31,8 +42,8 @@ void AddSurface(Mesh& mesh, int material, int columns, int rows, const std::func
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const auto index = [&](int cc, int rr) { return static_cast<uint16_t>(first + rr * (columns + 1) + cc); };
-      mesh.faces.push_back({index(c, r), index(c + 1, r), index(c + 1, r + 1), material});
-      mesh.faces.push_back({index(c, r), index(c + 1, r + 1), index(c, r + 1), material});
+      AddTriangle(mesh, index(c, r), index(c + 1, r), index(c + 1, r + 1), material);
+      AddTriangle(mesh, index(c, r), index(c + 1, r + 1), index(c, r + 1), material);
     }
   }
 }

@@ -36,6 +36,8 @@ struct Mesh {
   std::vector<MeshFace> faces;
 };
 
+// Adds the triangle unless two of its corners are at the same place.
+void AddTriangle(Mesh& mesh, uint16_t a, uint16_t b, uint16_t c, int material);
 // A surface over (s, t) in [0, 1] x [0, 1], sampled at columns + 1 by rows + 1
 // vertices (the seams get their own vertices, so the mapping may wrap), two
 // triangles per cell. u = s x uRepeat, v = t x vRepeat.

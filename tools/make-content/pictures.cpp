@@ -189,8 +189,9 @@ Canvas MakeEcho() {
   const Mask word = TypesetToFit(Typeface::Display, "echo", 250, 110, 120, 2);
   const int x = CentredX(160, word), y = CentredY(100, word);
   // The word and its echoes, each fainter and farther.
+  const Mask soft = Blur(word, 1);
   for (int k = 4; k >= 1; --k) {
-    PaintMask(canvas, word, x + 9 * k, y + 5 * k, Mix(Violet, Rose, 0.25 * k), 0.55 - 0.1 * k);
+    PaintMask(canvas, soft, x - 3 + 7 * k, y - 3 - 4 * k, Mix(Rose, Violet, 0.25 * k), 0.6 - 0.12 * k);
   }
   PaintLettering(canvas, word, x, y, Lettering{Gold, Coral, Night, 2, Rose * 0.6, 8, 0});
   Vignette(canvas, 0.4);

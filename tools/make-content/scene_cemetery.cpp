@@ -43,7 +43,7 @@ std::vector<SceneMaterial> CemeteryMaterials() {
   materials[Marble] = {"marble", "marble.tga"};
   materials[Wood2] = {"wood2", "wood2.tga"};
   materials[Banner] = {"banner", "banner.tga"};
-  materials[Marble2] = {"marble pale", "marble.tga"};
+  materials[Marble2] = {"marble_pale", "marble.tga"};
   materials[Stone2] = {"stone2", "stone2.tga"};
   materials[Wood1] = {"wood1", "wood1.tga"};
   for (int k = 0; k < 16; ++k) {
@@ -94,18 +94,20 @@ bool AwayFromPath(double x, double z, double margin) { return std::fabs(x - Path
 
 void AddBanner(Model* model, const std::vector<std::string>& names, int index, Vec3 at, double yaw, int last) {
   Mesh banner;
-  AddBox(banner, Wood2, {0, 9, 0}, {0.35, 9, 0.35}, 0, 1);
-  AddBox(banner, Wood2, {2.6, 17.2, 0}, {2.8, 0.25, 0.25}, 0, 1);
+  const double top = 17.2 + 0.4 * index;
+  AddBox(banner, Wood2, {0, top / 2 + 0.2, 0}, {0.35, top / 2 + 0.2, 0.35}, 0, 1);
+  AddBox(banner, Wood2, {2.6, top, 0}, {2.8, 0.25, 0.25}, 0, 1);
   AddSurface(
       banner, Banner, 4, 6,
-      [](double s, double t) {
-        const double x = 0.3 + s * 4.8;
-        return Vec3{x, 16.9 - t * 11.5, 0.5 * std::sin(s * Pi * 1.5) * (0.3 + t)};
+      [&](double s, double t) {
+        // Each cloth hangs a little differently.
+        const double x = 0.3 + s * 4.8, length = 11.5 - 0.9 * index;
+        return Vec3{x, top - 0.3 - t * length, (0.4 + 0.15 * index) * std::sin(s * Pi * 1.5 + index) * (0.3 + t)};
       },
       1, 1);
   MoveVertices(banner, 0, [&](Vec3 p) { return TurnY(p, yaw); });
-  char name[16];
-  std::snprintf(name, sizeof name, "banner %d", index + 1);
+  const std::string label = "banner" + std::to_string(index + 1);
+  const char* name = label.c_str();
   AddMeshObject(model, name, banner, names);
   // The banner turns a little on its pole in the night wind.
   std::vector<TurnKey> sway;
@@ -221,21 +223,21 @@ Model* MakeCemeteryScene() {
       1, 1);
   AddMeshObject(model, "marble", marble, names);
 
+  // Nodes in the objects' order, as modelling programs write them.
+  for (const char* still : {"ground", "path", "greetings", "tombs", "crosses", "marble"}) AddStillTrack(model, still);
   for (int k = 0; k < 4; ++k) {
     const double z = -96 + k * 56;
     const int side = k % 2 == 0 ? -1 : 1;
     AddBanner(model, names, k, {PathX(z) + side * 6.0, 0, z}, side < 0 ? 0 : Pi, Last);
   }
 
-  for (const char* still : {"ground", "path", "greetings", "tombs", "crosses", "marble"}) AddStillTrack(model, still);
-
   // Camera 0: a high view over the whole ground, coming down; camera 1: at the gate.
-  AddCamera(model, "over the graves",
+  AddCamera(model, "over_the_graves",
             SampleCamera(
                 0, Last, 8, [](double f) { return Vec3{70 - 25 * f / 63, 60 - 28 * f / 63, -150 + 20 * f / 63}; },
                 [](double f) { return Vec3{0, 0, -10 - 30 * f / 63}; }, [](double) { return 44.0; },
                 [](double f) { return 4 * f / 63; }));
-  AddCamera(model, "at the gate",
+  AddCamera(model, "at_the_gate",
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
@@ -263,7 +265,7 @@ Model* MakeCemeteryScene() {
   };
   for (int k = 0; k < 16; ++k) {
     char name[24];
-    std::snprintf(name, sizeof name, "journey %02d", k + 1);
+    std::snprintf(name, sizeof name, "journey%02d", k + 1);
     AddCamera(model, name,
               SampleCamera(
                   0, Last, 4, [&](double f) { return eyeAt(k + f / 64.0); },

@@ -72,7 +72,7 @@ Model* MakeSpin1Scene() {
                  StillAt({1, 1, 1}));
   AddObjectTrack(model, "gem", SamplePath(0, Last, 8, [](double f) { return Vec3{0, 2.5 * Wave(f, 64), 0}; }),
                  SteadyTurn(0, Last, 8, {0, 1, 0.15}, -2 * Pi / 64), StillAt({1, 1, 1}));
-  AddCamera(model, "spin1 view",
+  AddCamera(model, "spin1_view",
             SampleCamera(
                 0, Last, 8, [](double f) { return Vec3{18 * Wave(f, 192), 8 + 5 * Wave(f, 96), -62}; },
                 [](double) { return Vec3{0, 0, 0}; }, [](double) { return 44.0; },
@@ -125,7 +125,7 @@ Model* MakeSpin2Scene() {
   AddObjectTrack(model, "star", StillAt({0, 0, 0}), SteadyTurn(0, Last, 8, {0.3, 1, 0.2}, 2 * Pi / 120), beat);
   AddObjectTrack(model, "halo", StillAt({0, 0, 0}), SteadyTurn(0, Last, 8, {1, 0.1, 0}, -2 * Pi / 80, 0.4),
                  StillAt({1, 1, 1}));
-  AddCamera(model, "spin2 view",
+  AddCamera(model, "spin2_view",
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
@@ -175,7 +175,7 @@ Model* MakeSphereScene() {
                  StillAt({1, 1, 1}));
   AddObjectTrack(model, "globe", StillAt({0, 0, 0}), SteadyTurn(0, Last, 8, {0.25, 1, 0}, -2 * Pi / 220, 0.3),
                  StillAt({1, 1, 1}));
-  AddCamera(model, "sphere view",
+  AddCamera(model, "sphere_view",
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
@@ -228,7 +228,7 @@ Model* MakeParticleScene() {
                    const double s = 1 + 0.06 * Wave(f, 64);
                    return Vec3{1, s, 1};
                  }));
-  AddCamera(model, "particle view",
+  AddCamera(model, "particle_view",
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
@@ -293,12 +293,12 @@ Model* MakeCapsuleScene() {
                    return Vec3{s, 1, s};
                  }));
   // Camera 0 glides in from the side; camera 1 looks up from below, turning.
-  AddCamera(model, "capsule side",
+  AddCamera(model, "capsule_side",
             SampleCamera(
                 0, Last, 4, [](double f) { return Vec3{-40 + 40 * f / 63, 18 - 10 * f / 63, -120 + 30 * f / 63}; },
                 [](double) { return Vec3{0, 0, 0}; }, [](double f) { return 46 - 6 * f / 63; },
                 [](double f) { return -6 + 10 * f / 63; }));
-  AddCamera(model, "capsule below",
+  AddCamera(model, "capsule_below",
             SampleCamera(
                 0, Last, 4,
                 [](double f) {

@@ -41,14 +41,14 @@ Canvas MakeTunnelTexture() {
     const int cellX = x / 64, cellY = y / 64;
     const double grain = TileFbm(x / 16.0, y / 16.0, 16, 4, 5 + cellX * 4 + cellY);
     const double scratch = TileNoise(x / 2.0, y / 32.0, 128, 8, 9);
-    Rgb metal = Mix(Indigo * 1.3, Violet * 0.9, grain) * (0.85 + 0.25 * scratch);
+    Rgb metal = Mix(Violet * 0.75, Mix(Violet, Rose, 0.5) * 1.1, grain) * (0.8 + 0.35 * scratch);
     // Bevels: light from the top left.
     if (px < 3 || py < 3) metal = metal * 1.45;
     if (px > 60 || py > 60) metal = metal * 0.55;
     const double seam = std::fmin(LineDistance(x + 0.5, 64), LineDistance(y + 0.5, 64));
-    metal = metal + Teal * (std::exp(-seam * seam / 2.0) * 0.9);
+    metal = metal + Teal * (std::exp(-seam * seam / 2.0) * 1.1) + Ice * (std::exp(-seam * seam / 0.5) * 0.5);
     // A glowing strip across every other panel.
-    if ((cellX + cellY) % 2 == 0 && py > 28 && py < 36) metal = metal + Rose * (0.5 * std::sin((py - 28) / 8 * Pi));
+    if ((cellX + cellY) % 2 == 0 && py > 28 && py < 36) metal = metal + Amber * (0.8 * std::sin((py - 28) / 8 * Pi));
     // Rivets in the corners.
     for (double rx : {8.0, 56.0}) {
       for (double ry : {8.0, 56.0}) {
