@@ -1,7 +1,6 @@
 #include "app/show_loading.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/scene_scripts.h"
 #include "app/show_assets.h"
@@ -129,35 +128,11 @@ void LoadScenes() {
   }
 }
 
-// Why an entry could not be copied out, in the words of the line that names it.
-const char* ExtractFailureText(int32_t code) {
-  switch (code) {
-    case ArchiveErrorNotFound: return "is not in the datafile";
-    case ArchiveErrorNoMemory: return "cannot be extracted: its size is more than its data can hold or memory allows";
-    case ArchiveErrorBadHeader: return "cannot be extracted: the archive is damaged where it is stored";
-    case ArchiveErrorNameTooLong: return "cannot be extracted: a name or extra field in the archive is too long";
-    case ArchiveErrorBadMethod: return "cannot be extracted: it is packed with a method other than stored or deflated";
-    case ArchiveErrorNotOpen: return "cannot be extracted: it could not be opened";
-    default: break;
-  }
-  return nullptr;  // an errno value or the decoder's result
-}
-
 }  // namespace
 
 void ExtractAsset(const char* entryName, const char* fileName) {
   ArchiveExtract(entryName, fileName);
-  if (ArchiveError != 0) {
-    const char* text = ExtractFailureText(ArchiveError);
-    if (text != nullptr) {
-      std::fprintf(stderr, "vesper: \"%s\" %s\n", entryName, text);
-    } else if (ArchiveError > 0) {
-      std::fprintf(stderr, "vesper: \"%s\" cannot be extracted: %s\n", entryName, std::strerror(ArchiveError));
-    } else {
-      std::fprintf(stderr, "vesper: \"%s\" cannot be extracted: its packed data is damaged (%d)\n", entryName,
-                   ArchiveError);
-    }
-  }
+  if (ArchiveError != 0) std::fprintf(stderr, "vesper: \"%s\" %s\n", entryName, ArchiveErrorText(ArchiveError));
 }
 
 Picture LoadPicture(const char* entryName) {

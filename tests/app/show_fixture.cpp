@@ -184,7 +184,7 @@ const std::vector<std::string>& ShowEntries() {
   return entries;
 }
 
-void WriteShowDatafile(const std::string& folder) {
+void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
   std::filesystem::create_directories(folder + "/music");
   testsupport::WriteFileBytes(folder + "/music/Vesper.xm", TestModule());
   uint32_t seed = 1;
@@ -199,13 +199,14 @@ void WriteShowDatafile(const std::string& folder) {
   for (const char* texture : CemeteryTextures) {
     WritePicture(Join({folder, "/3d/cemetery/", texture, ".tga"}), 256, 256, seed++);
   }
+  if (!leaveOut.empty()) std::filesystem::remove(Join({folder, "/", leaveOut}));
   std::string output;
   const int status =
       testsupport::RunCommand(testsupport::ToolPath("vesper-pack") + " '" + folder + "' Vesper.dat 2>&1", &output);
   if (status != 0) throw std::runtime_error("vesper-pack failed: " + output);
 }
 
-ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame) {
+ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool keepStandardError) {
   ShowRun run;
   CurrentRun = &run;
   CurrentHook = &onFrame;
@@ -218,14 +219,14 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame) {
   QuitRequested = 0;
   SetShowFrameObserver(RecordFrame);
   SetProgramEndHook(ThrowProgramEnded);
-  testing::internal::CaptureStderr();
+  if (keepStandardError) testing::internal::CaptureStderr();
   try {
     const char* const arguments[] = {"vesper"};
     RunShow(1, arguments);
   } catch (const ProgramEnded& ended) {
     run.status = ended.status;
   }
-  run.standardError = testing::internal::GetCapturedStderr();
+  if (keepStandardError) run.standardError = testing::internal::GetCapturedStderr();
   testsupport::InstallEndGuard();
   SetShowFrameObserver(nullptr);
   // Leaves nothing behind for the next run in this process.

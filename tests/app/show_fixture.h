@@ -13,8 +13,8 @@
 namespace showtest {
 
 // Writes every entry into folder (music included) and packs it into "Vesper.dat"
-// in the working folder with vesper-pack.
-void WriteShowDatafile(const std::string& folder = "content");
+// in the working folder with vesper-pack; an entry named by leaveOut is not written.
+void WriteShowDatafile(const std::string& folder = "content", const std::string& leaveOut = "");
 // The entry names the show loads, in loading order (music first).
 const std::vector<std::string>& ShowEntries();
 
@@ -37,7 +37,8 @@ struct ShowRun {
 
 // Runs the show in the working folder; onFrame (may be empty) sees each frame as it
 // is presented and may inject key presses.
-ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {});
+// With keepStandardError false the show's lines go straight to standard error (death tests).
+ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {}, bool keepStandardError = true);
 
 // CRC-32 of the 256000 bytes of a frame.
 uint32_t FrameCrc(const uint32_t* frame);

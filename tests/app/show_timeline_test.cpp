@@ -144,6 +144,13 @@ TEST(WholeShow, ShakingDrawsYThenXFromTheFixedSequence) {
   }
 }
 
+// A missing picture is named before the reader's own failure ends the program.
+TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
+  showtest::WriteShowDatafile("content", "gfx/texts/echo.tga");
+  EXPECT_EXIT(showtest::RunWholeShow({}, false), testing::ExitedWithCode(2),
+              "vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\"");
+}
+
 // Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)
 // and of an unpaced one (the particles): the program ends with status 0 before
 // another frame is presented, or, in the intro, at the next frame's message pump.
