@@ -52,6 +52,7 @@ struct Change {
 
 TEST(VesperMusic, RunsTheShowsClockThroughEveryOrderAndSounds) {
   testsupport::WriteFileBytes("temp.xm", MakeContent("content"));
+  ResetSoundLibrary();
   Listening listening;
   VirtualTimeSettings settings;
   settings.audio = Listen;

@@ -1,8 +1,12 @@
 #include "content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -97,6 +101,20 @@ void MakeFolderFor(const std::filesystem::path& file) {
   if (error) FailIo("create", file.parent_path().c_str(), nullptr, error.value());
 }
 
+// Every file gets the same modification time, so that the archive packed from the
+// folder (which records it) comes out the same on every build: SOURCE_DATE_EPOCH
+// when the build sets it, otherwise the first moment of 2026.
+void StampFile(const std::filesystem::path& file) {
+  time_t stamp = 1767225600;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long value = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && value >= 0) stamp = static_cast<time_t>(value);
+  }
+  const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+  if (utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) FailIo("set the time of", file.c_str(), nullptr, errno);
+}
+
 }  // namespace
 
 const std::vector<PictureEntry>& PictureEntries() {
@@ -115,6 +133,7 @@ void WritePictureEntry(const std::string& folder, const PictureEntry& entry) {
   Picture picture = ToPicture(entry.make(), entry.keyed ? 24 : 0);
   WriteTga(file.string().c_str(), picture);
   FreePicture(&picture);
+  StampFile(file);
 }
 
 void WriteContent(const std::string& folder) {
@@ -132,6 +151,7 @@ void WriteContent(const std::string& folder) {
   MakeFolderFor(music);
   const std::vector<uint8_t> module = xm::WriteModule(ComposeVesper());
   WriteWholeFileOrFail(music.string().c_str(), module.data(), module.size());
+  StampFile(music);
   progress(MusicEntry);
   for (const PictureEntry& entry : PictureEntries()) {
     WritePictureEntry(folder, entry);
@@ -143,6 +163,7 @@ void WriteContent(const std::string& folder) {
     Model* model = entry.make();
     WriteModelFile(*model, file.string().c_str());
     ReleaseModel(model);
+    StampFile(file);
     progress(entry.name);
   }
 }

@@ -113,7 +113,7 @@ Canvas MakeChromeTexture() {
   // A fake reflection: sky above a bright horizon over dark ground, repeated twice down.
   Canvas canvas = Blank();
   Shade(canvas, [](int x, int y) {
-    const double t = std::fmod(y + 8 * std::sin(x * 2 * Pi / 256 * 2), 128.0) / 128.0;
+    const double t = std::fmod(y + 128 + 8 * std::sin(x * 2 * Pi / 256 * 2), 128.0) / 128.0;
     Rgb c;
     if (t < 0.45) c = Mix(Ice, Violet, t / 0.45);
     else if (t < 0.5) c = Mix(Violet, Gold * 1.2, (t - 0.45) / 0.05);
