@@ -390,11 +390,11 @@ bool EntrySizePossible(const OpenEntry* entry) {
   if (entry->method == ArchiveMethodStored) {
     return entry->uncompressedSize == entry->compressedSize && entry->compressedSize <= available;
   }
-  if (entry->method == ArchiveMethodDeflated) {
-    const uint64_t input = entry->compressedSize < available ? entry->compressedSize : available;
-    return entry->uncompressedSize <= input * LargestDeflateExpansion;
-  }
-  return true;
+  // Deflate gives at most 1032 bytes for each compressed byte. No other method is
+  // decoded at all (its content comes out undefined), so the same bound keeps a
+  // claim of gigabytes from being written out.
+  const uint64_t input = entry->compressedSize < available ? entry->compressedSize : available;
+  return entry->uncompressedSize <= input * LargestDeflateExpansion;
 }
 
 void ArchiveExtract(const char* entryName, const char* outputName) {

@@ -92,8 +92,9 @@ OpenEntry* EntryOpenListed(const Archive* archive, const ArchiveEntry* entry);
 uint32_t EntrySize(const OpenEntry* entry);
 // False when an archive entry states a size its data cannot give: a ZIP64 marker
 // (0xFFFFFFFF) in either size, a stored entry whose sizes differ or whose data runs
-// past the end of the archive, a deflated entry claiming more than 1032 bytes for each
-// compressed byte the archive holds. True for empty entries, disk files and other methods.
+// past the end of the archive, an entry of any other method claiming more than 1032
+// bytes (deflate's most) for each compressed byte the archive holds. True for empty
+// entries and disk files.
 bool EntrySizePossible(const OpenEntry* entry);
 // Delivers up to count bytes from the current position and advances it.
 uint32_t EntryRead(OpenEntry* entry, void* destination, uint32_t count);
