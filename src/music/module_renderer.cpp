@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
 // Marks reach about 5.9 s back, far more than any output buffer holds.
@@ -11,6 +12,7 @@ constexpr uint32_t MarkCount = 8192;
 std::atomic<uint64_t> Marks[MarkCount];
 
 openmpt_module* Module = nullptr;
+std::vector<uint8_t> ModuleBytes;
 std::atomic<bool> PlayRequested{false};
 std::atomic<bool> StopRequested{false};
 std::atomic<uint64_t> DeviceFrame{0};
@@ -55,6 +57,7 @@ bool LoadRendererModule(const void* data, size_t size) {
   Module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
                                               openmpt_error_func_ignore, nullptr, &error, nullptr, Settings);
   if (Module == nullptr) return false;
+  ModuleBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   openmpt_module_set_repeat_count(Module, 0);
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, 0);
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
@@ -66,9 +69,14 @@ bool LoadRendererModule(const void* data, size_t size) {
 void FreeRendererModule() {
   if (Module != nullptr) openmpt_module_destroy(Module);
   Module = nullptr;
+  ModuleBytes.clear();
+  ModuleBytes.shrink_to_fit();
 }
 
 bool RendererHasModule() { return Module != nullptr; }
+
+const void* RendererModuleBytes() { return ModuleBytes.data(); }
+size_t RendererModuleSize() { return ModuleBytes.size(); }
 
 void ResetRenderer() {
   for (std::atomic<uint64_t>& mark : Marks) mark.store(0, std::memory_order_relaxed);

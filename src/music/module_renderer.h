@@ -15,6 +15,10 @@ constexpr uint32_t MarkFrames = 32;
 bool LoadRendererModule(const void* data, size_t size);
 void FreeRendererModule();
 bool RendererHasModule();
+// The bytes the loaded module was made from (none when no module is loaded), so that
+// questions about the song can be answered on a copy without touching the one playing.
+const void* RendererModuleBytes();
+size_t RendererModuleSize();
 
 // Device frame 0 starts again, with no marks and no music playing.
 void ResetRenderer();

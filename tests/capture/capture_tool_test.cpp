@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/show_fixture.h"
 #include "music/tiny_xm.h"
 #include "support/scratch_dir.h"
 
@@ -44,9 +45,9 @@ void MakeDatafile(const tinyxm::Song& song) {
 // The show's own datafile when the build makes one, else one of a module of ours.
 void UseShowDatafile() {
 #ifdef VESPER_DEFAULT_DATAFILE
-  std::filesystem::copy_file(VESPER_DEFAULT_DATAFILE, "Vesper.dat");
+  std::filesystem::copy_file(VESPER_DEFAULT_DATAFILE, "Vesper.dat", std::filesystem::copy_options::overwrite_existing);
 #else
-  MakeDatafile(tinyxm::ThreeOrderSong());
+  showtest::WriteShowDatafile();
 #endif
 }
 
@@ -120,7 +121,8 @@ TEST(CaptureTool, TimeLimitGivesExactFramesAndSound) {
   UseShowDatafile();
   const CaptureRun run = Capture("--max-seconds 2 -o clip.mp4");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Captured the show to " + ScratchDir() + "/clip.mp4 (120 frames, 2.0 s)\n");
+  EXPECT_EQ(run.out, "Captured the show to " + ScratchDir() + "/clip.mp4 (120 frames, 2.0 s)\nContact sheet: " +
+                         ScratchDir() + "/clip-contact-sheet.png\n");
   EXPECT_NE(run.err.find("capturing the show at 60 frames a second"), std::string::npos) << run.err;
   EXPECT_FALSE(WorkFolderLeft());
 
@@ -138,24 +140,53 @@ TEST(CaptureTool, TimeLimitGivesExactFramesAndSound) {
   EXPECT_NEAR(Seconds(Probe("clip.mp4", "", "format=duration"), "duration"), 2.0, 0.05);
 }
 
-// Without a limit the capture runs to the show's own end: the music, then a black
-// frame held for a second.
-TEST(CaptureTool, WholeShowEndsOnBlackAfterTheMusic) {
-  MakeDatafile(ShortSong());
-  const CaptureRun run = Capture("--fps 10 -o show.mkv");
+// The time_ms column of the log's lines of one scene: the first and the last.
+std::pair<double, double> SceneSeconds(const std::string& log, int scene) {
+  std::istringstream lines(log);
+  std::string line;
+  std::getline(lines, line);  // header
+  double first = -1, last = -1;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+      if (c == ',') {
+        fields.emplace_back();
+      } else {
+        fields.back().push_back(c);
+      }
+    }
+    if (fields.size() < 5 || std::stoi(fields[4]) != scene) continue;
+    last = std::stod(fields[1]) / 1000.0;
+    if (first < 0) first = last;
+  }
+  return {first, last};
+}
+
+// Without a limit the capture runs to the show's own end: the scenes, then a black
+// frame held for a second; beside the video, its contact sheet.
+TEST(CaptureTool, WholeShowEndsOnBlackWithItsContactSheet) {
+  showtest::WriteShowDatafile();
+  const CaptureRun run = Capture("--fps 10 -o show.mkv --log show.csv");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("Captured the show to " + ScratchDir() + "/show.mkv (", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nContact sheet: " + ScratchDir() + "/show-contact-sheet.png\n"), std::string::npos)
+      << run.out;
   EXPECT_FALSE(WorkFolderLeft());
 
-  // 0.1 s of loading frame, 1.92 s of music, the black frame and the last second.
+  const std::vector<uint8_t> logBytes = ReadFileBytes("show.csv");
+  const std::string log(logBytes.begin(), logBytes.end());
+  const double musicFrom = SceneSeconds(log, 1).first;
+  const double closing = SceneSeconds(log, 20).first;
+  ASSERT_GT(musicFrom, 0);
+  ASSERT_GT(closing, musicFrom);
+  // The closing black frame is held for a second.
   const double duration = Seconds(Probe("show.mkv", "", "format=duration"), "duration");
-  EXPECT_GT(duration, 2.9);
-  EXPECT_LT(duration, 3.3);
+  EXPECT_NEAR(duration, closing + 1.0, 0.25);
   const auto video = Probe("show.mkv", "v:0", "stream=width,height");
   EXPECT_EQ(video.at("width"), std::to_string(OutputWidth));
   EXPECT_EQ(video.at("height"), std::to_string(OutputHeight));
 
-  const std::vector<uint8_t> middle = DecodePicture("show.mkv", "-ss 1.0");
+  const std::vector<uint8_t> middle = DecodePicture("show.mkv", "-ss " + std::to_string((musicFrom + closing) / 2));
   ASSERT_EQ(middle.size(), size_t{OutputWidth} * OutputHeight * 3);
   size_t lit = 0;
   for (uint8_t value : middle) lit += value > 32;
@@ -165,8 +196,16 @@ TEST(CaptureTool, WholeShowEndsOnBlackAfterTheMusic) {
   EXPECT_LE(*std::max_element(last.begin(), last.end()), 8) << "the show ends on black";
 
   const std::vector<int16_t> samples = DecodeSound("show.mkv");
-  EXPECT_GT(Peak(samples, 0.2, 1.9), 3000) << "the music is missing";
-  EXPECT_LT(Peak(samples, 2.4, duration), 100) << "silence after the music";
+  EXPECT_GT(Peak(samples, musicFrom, closing), 3000) << "the music is missing";
+  EXPECT_LT(Peak(samples, closing + 0.3, duration), 100) << "silence after the music";
+
+  // Twenty tiles of 320 x 240 with their labels, five to a row.
+  const std::vector<uint8_t> sheet = ReadFileBytes("show-contact-sheet.png");
+  ASSERT_GT(sheet.size(), 24u);
+  EXPECT_EQ(std::string(sheet.begin() + 12, sheet.begin() + 16), "IHDR");
+  const auto Big32 = [&](size_t at) { return (sheet[at] << 24) | (sheet[at + 1] << 16) | (sheet[at + 2] << 8) | sheet[at + 3]; };
+  EXPECT_EQ(Big32(16), 5 * 320 + 6 * 8);
+  EXPECT_EQ(Big32(20), 4 * (240 + 22) + 5 * 8);
 }
 
 struct FailureCase {
@@ -196,16 +235,20 @@ TEST_P(CaptureFailure, OneClearLineAndNoFile) {
 
 const FailureCase FailureCases[] = {
     {"NoDatafile", "rm Vesper.dat", "", "", 1, "no \"Vesper.dat\" in "},
-    {"NoFfmpeg", "true", "PATH=/nonexistent", "", 1, "cannot run ffmpeg: No such file or directory"},
-    {"FfmpegFails", "mkdir fake && printf '#!/bin/sh\\nexit 3\\n' >fake/ffmpeg && chmod +x fake/ffmpeg",
-     "PATH=\"$PWD/fake:$PATH\"", "", 1, "ffmpeg failed while encoding the video (exit status 3)"},
+    // The video cannot be written: a failing file step.
+    {"NoFfmpeg", "true", "PATH=/nonexistent", "", 2, "cannot run ffmpeg: No such file or directory"},
+    {"FfmpegFails", "mkdir -p fake && printf '#!/bin/sh\\nexit 3\\n' >fake/ffmpeg && chmod +x fake/ffmpeg",
+     "PATH=\"$PWD/fake:$PATH\"", "", 2, "ffmpeg failed while encoding the video (exit status 3)"},
     // The show's own file error (exit status 2) is passed on.
     {"DatafileTooLarge", "truncate -s 10000001 Vesper.dat", "", "", 2, "nothing captured"},
     // The show cannot start its music and ends before showing anything.
     {"InvalidDatafile", "head -c 100 /dev/zero >Vesper.dat", "", "", 1, "before its first frame; nothing captured"},
-    {"BadFrameRate", "true", "", "--fps 0", 2, "--fps takes a whole number"},
-    {"BadLimit", "true", "", "--max-seconds -1", 2, "--max-seconds takes"},
-    {"UnknownOutputKind", "true", "", "-o clip.avi", 2, "must end in .mp4, .mkv or .mov"},
+    {"BadFrameRate", "true", "", "--fps 0", 1, "--fps takes a whole number"},
+    {"BadLimit", "true", "", "--max-seconds -1", 1, "--max-seconds takes"},
+    {"UnknownOutputKind", "true", "", "-o clip.avi", 1, "must end in .mp4, .mkv or .mov"},
+    {"BackwardsFrameRange", "true", "", "--dump-frames 9-3 raw", 1, "--dump-frames takes a range"},
+    {"NoVideoAndNothingElse", "true", "", "--no-video", 1, "--no-video goes with --log, --dump-frames or --wav"},
+    {"LogInMissingFolder", "true", "", "--log missing/show.csv", 2, "cannot create \"missing/show.csv\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureFailure, testing::ValuesIn(FailureCases),

@@ -10,16 +10,47 @@ namespace {
 
 const char* const Usage =
     "usage: vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S]\n"
-    "  Plays the show of \"Vesper.dat\" in the current folder without a display, in\n"
-    "  virtual time, and encodes it to OUT (H.264 + AAC; default vesper.mp4).\n"
-    "  -o OUT            output file ending in .mp4, .mkv or .mov\n"
-    "  --fps N           video frames a second, 1 to 240 (default 60)\n"
-    "  --max-seconds S   stop after S seconds of the show (default: the whole show)\n";
+    "                      [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]\n";
+
+const char* const Manual =
+    "Plays the show of \"Vesper.dat\" in the current folder without a display, in virtual\n"
+    "time (every frame is captured however slowly it renders), and encodes it to OUT:\n"
+    "H.264 + AAC at 1280 x 960, the 4:3 shape of the 320 x 200 picture. Beside it goes\n"
+    "OUT-contact-sheet.png: one labelled frame of the intro and of each of the 19 scenes.\n"
+    "\n"
+    "  -o OUT              output file ending in .mp4, .mkv or .mov (default vesper.mp4)\n"
+    "  --fps N             video frames a second, 1 to 240 (default 60); the show presents\n"
+    "                      one frame per video frame\n"
+    "  --max-seconds S     stop after S seconds of the show (default: the whole show)\n"
+    "  --log FILE.csv      one line per presented frame, from the first loading frame on:\n"
+    "                      frame,time_ms,order,row,scene,crc32,random\n"
+    "                      frame counts from 0; time_ms is the virtual time of presenting;\n"
+    "                      order and row as the frame loop read them (empty outside the\n"
+    "                      scenes); scene 0 is loading and intro, 1 to 19 the scenes, 20 the\n"
+    "                      closing black frame; crc32 of the 256000 bytes of the frame buffer\n"
+    "                      in lower-case hex; random: the shaking offsets drawn for the frame\n"
+    "  --dump-frames A-B DIR\n"
+    "                      writes presented frames A to B as DIR/frame_NNNNNN.raw (the\n"
+    "                      256000 bytes of the frame buffer: blue, green, red, unused)\n"
+    "  --wav FILE.wav      the sound as heard (stereo, 16-bit, 44100 Hz)\n"
+    "  --no-video          with --log, --dump-frames or --wav: encode nothing, only run\n"
+    "                      the show in virtual time\n"
+    "  --help              print this and end\n"
+    "\n"
+    "Progress shows on one line on a terminal (share of the show done, speed as a multiple\n"
+    "of real time, time left) and as a line every 10 seconds of show otherwise. Ctrl-C\n"
+    "stops early and keeps what was captured. A module that ends before the show reaches\n"
+    "order 44 would leave the last scene waiting for Escape: the capture then stops, keeps\n"
+    "what it has and names the order and row where the music ended.\n"
+    "\n"
+    "Exit status: 0 done; 1 bad input (a usage error, no \"Vesper.dat\", a show that ends\n"
+    "before its first frame, music that ends before the show); 2 a file step failed (the\n"
+    "video, the log, a frame or sound file, or the show's own file steps).\n";
 
 [[noreturn]] void UsageError(const char* what, const char* value) {
   std::fprintf(stderr, "vesper-capture: %s%s%s%s\n%s", what, value != nullptr ? " \"" : "",
                value != nullptr ? value : "", value != nullptr ? "\"" : "", Usage);
-  std::exit(2);
+  std::exit(1);
 }
 
 const char* ValueOf(int argc, char** argv, int* i) {
@@ -32,6 +63,26 @@ bool EndsWith(const std::string& text, const char* suffix) {
   return text.size() > length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
+// A frame number: decimal digits only, at most 12 of them.
+bool ParseFrameNumber(const char* text, const char* end, uint64_t* number) {
+  if (text == end || end - text > 12) return false;
+  uint64_t value = 0;
+  for (const char* c = text; c != end; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(*c - '0');
+  }
+  *number = value;
+  return true;
+}
+
+void ParseFrameRange(const char* range, CaptureArguments* args) {
+  const char* dash = std::strchr(range, '-');
+  if (dash == nullptr || !ParseFrameNumber(range, dash, &args->dumpFirst) ||
+      !ParseFrameNumber(dash + 1, range + std::strlen(range), &args->dumpLast) || args->dumpFirst > args->dumpLast) {
+    UsageError("--dump-frames takes a range of frame numbers A-B with A at most B, not", range);
+  }
+}
+
 }  // namespace
 
 CaptureArguments ParseCaptureArguments(int argc, char** argv) {
@@ -40,9 +91,11 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       std::fputs(Usage, stdout);
+      std::fputs(Manual, stdout);
       std::exit(0);
     } else if (std::strcmp(argument, "-o") == 0) {
       args.output = ValueOf(argc, argv, &i);
+      args.outputGiven = true;
     } else if (std::strcmp(argument, "--fps") == 0) {
       const char* value = ValueOf(argc, argv, &i);
       char* end = nullptr;
@@ -62,11 +115,28 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
         UsageError("--max-seconds takes a number of seconds above 0 (at most 86400), not", value);
       }
       args.maxSeconds = seconds;
+    } else if (std::strcmp(argument, "--log") == 0) {
+      args.logPath = ValueOf(argc, argv, &i);
+      if (args.logPath.empty()) UsageError("--log needs a file name", nullptr);
+    } else if (std::strcmp(argument, "--wav") == 0) {
+      args.wavPath = ValueOf(argc, argv, &i);
+      if (args.wavPath.empty()) UsageError("--wav needs a file name", nullptr);
+    } else if (std::strcmp(argument, "--dump-frames") == 0) {
+      ParseFrameRange(ValueOf(argc, argv, &i), &args);
+      args.dumpFolder = ValueOf(argc, argv, &i);
+      if (args.dumpFolder.empty()) UsageError("--dump-frames needs a folder after the range", nullptr);
+    } else if (std::strcmp(argument, "--no-video") == 0) {
+      args.video = false;
     } else {
       UsageError("unknown argument", argument);
     }
   }
-  if (!EndsWith(args.output, ".mp4") && !EndsWith(args.output, ".mkv") && !EndsWith(args.output, ".mov")) {
+  if (!args.video) {
+    if (args.logPath.empty() && args.wavPath.empty() && args.dumpFolder.empty()) {
+      UsageError("--no-video goes with --log, --dump-frames or --wav; alone it would capture nothing", nullptr);
+    }
+    if (args.outputGiven) UsageError("--no-video writes no video file; leave out -o", nullptr);
+  } else if (!EndsWith(args.output, ".mp4") && !EndsWith(args.output, ".mkv") && !EndsWith(args.output, ".mov")) {
     UsageError("the output name must end in .mp4, .mkv or .mov:", args.output.c_str());
   }
   return args;

@@ -1,9 +1,10 @@
-// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S]
-// Captures the show to a video file on a machine without a display: the show runs
-// in the current folder (which holds "Vesper.dat") on the headless display and in
-// virtual time, so it is captured frame by frame at full quality however slowly it
-// renders. Exit status 0 with the file written, 1 when nothing was captured, 2 on
-// a usage error; a failing file step of the show keeps its own status.
+// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--log FILE.csv]
+//                [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
+// Captures the show on a machine without a display: the show runs in the current
+// folder (which holds "Vesper.dat") on the headless display and in virtual time,
+// so every frame is captured at full quality however slowly it renders. Exit
+// status 0 when done, 1 on bad input (or music that ends before the show), 2 when
+// a file step fails.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/show_frames.h"
 #include "app/start_up.h"
+#include "app/virtual_time.h"
+#include "base/program_end.h"
 #include "capture_arguments.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
-#include "base/program_end.h"
-#include "app/virtual_time.h"
 #include "show_capture.h"
 
 namespace {
@@ -31,6 +33,13 @@ void CatchInterrupts() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second interrupt ends the program at once
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char folder[PATH_MAX];
+  if (getcwd(folder, sizeof folder) == nullptr) return path;
+  return std::string(folder) + "/" + path;
 }
 }  // namespace
 
@@ -47,13 +56,21 @@ int main(int argc, char** argv) {
   // A dead encoder shows up as a failed write, not as a silent end.
   std::signal(SIGPIPE, SIG_IGN);
   CaptureSettings capture;
-  capture.output = args.output;
+  capture.video = args.video;
+  capture.output = Absolute(args.output);
   capture.framesPerSecond = args.framesPerSecond;
   capture.maxAudioFrames = static_cast<uint64_t>(std::llround(args.maxSeconds * 44100.0));
-  if (!StartCapture(capture)) return 1;
+  capture.logPath = args.logPath;
+  capture.wavPath = args.wavPath;
+  capture.dumpFolder = args.dumpFolder;
+  capture.dumpFirst = args.dumpFirst;
+  capture.dumpLast = args.dumpLast;
+  const int started = StartCapture(capture);
+  if (started != 0) return started;
   std::atexit(AbandonCapture);
   CatchInterrupts();
   SetProgramEndHook(FinishCapture);
+  SetShowFrameObserver(CaptureFrame);
 
   SetMessageBoxOutput(MessageBoxOutput::StandardError);
   DisplaySettings display;

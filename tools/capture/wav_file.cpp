@@ -16,10 +16,6 @@ constexpr uint32_t HeaderBytes = 44;
 // The RIFF size field is 32 bits: about 6.7 hours of sound.
 constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - (HeaderBytes - 8);
 
-std::FILE* File = nullptr;
-std::string Path;
-uint64_t DataBytes = 0;
-
 void Put16(uint8_t* out, uint32_t value) {
   out[0] = static_cast<uint8_t>(value);
   out[1] = static_cast<uint8_t>(value >> 8);
@@ -44,45 +40,47 @@ void MakeHeader(uint8_t* header, uint32_t dataBytes) {
   Put32(header + 40, dataBytes);
 }
 
-bool Failed(const char* action, std::string* error) {
-  *error = std::string("cannot ") + action + " \"" + Path + "\": " + std::strerror(errno);
+bool Failed(const WavFile& wav, const char* action, std::string* error) {
+  *error = std::string("cannot ") + action + " \"" + wav.path + "\": " + std::strerror(errno);
   return false;
 }
 }  // namespace
 
-bool OpenWav(const std::string& path, std::string* error) {
-  Path = path;
-  DataBytes = 0;
-  File = std::fopen(path.c_str(), "wbe");
-  if (File == nullptr) return Failed("create", error);
+bool OpenWav(WavFile* wav, const std::string& path, std::string* error) {
+  wav->path = path;
+  wav->dataBytes = 0;
+  wav->file = std::fopen(path.c_str(), "wbe");
+  if (wav->file == nullptr) return Failed(*wav, "create", error);
   uint8_t header[HeaderBytes];
   MakeHeader(header, 0);
-  if (std::fwrite(header, 1, HeaderBytes, File) != HeaderBytes) return Failed("write", error);
+  if (std::fwrite(header, 1, HeaderBytes, wav->file) != HeaderBytes) return Failed(*wav, "write", error);
   return true;
 }
 
-bool AppendWav(const int16_t* samples, uint32_t frames, std::string* error) {
+bool AppendWav(WavFile* wav, const int16_t* samples, uint32_t frames, std::string* error) {
   const uint64_t bytes = uint64_t{frames} * FrameBytes;
-  if (DataBytes + bytes > MaxDataBytes) {
+  if (wav->dataBytes + bytes > MaxDataBytes) {
     *error = "the sound is longer than a WAV file can hold";
     return false;
   }
-  if (std::fwrite(samples, 1, bytes, File) != bytes) return Failed("write", error);
-  DataBytes += bytes;
+  if (std::fwrite(samples, 1, bytes, wav->file) != bytes) return Failed(*wav, "write", error);
+  wav->dataBytes += bytes;
   return true;
 }
 
-bool CloseWav(std::string* error) {
+bool CloseWav(WavFile* wav, std::string* error) {
+  if (wav->file == nullptr) return true;
   uint8_t header[HeaderBytes];
-  MakeHeader(header, static_cast<uint32_t>(DataBytes));
-  const bool written = std::fseek(File, 0, SEEK_SET) == 0 && std::fwrite(header, 1, HeaderBytes, File) == HeaderBytes;
+  MakeHeader(header, static_cast<uint32_t>(wav->dataBytes));
+  const bool written =
+      std::fseek(wav->file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, HeaderBytes, wav->file) == HeaderBytes;
   const int writeErrno = errno;
-  const bool closed = std::fclose(File) == 0;
-  File = nullptr;
+  const bool closed = std::fclose(wav->file) == 0;
+  wav->file = nullptr;
   if (!written) {
     errno = writeErrno;
-    return Failed("write", error);
+    return Failed(*wav, "write", error);
   }
-  if (!closed) return Failed("write", error);
+  if (!closed) return Failed(*wav, "write", error);
   return true;
 }
