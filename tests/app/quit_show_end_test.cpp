@@ -30,6 +30,8 @@ struct ProgramEnded {
 class ShowEnd : public testing::Test {
  protected:
   void SetUp() override {
+    ResetDisplay();
+    ResetSoundLibrary();
     DisplaySettings display;
     display.backend = DisplayBackend::Headless;
     SetDisplaySettings(display);

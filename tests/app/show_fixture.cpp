@@ -206,7 +206,8 @@ void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
   if (status != 0) throw std::runtime_error("vesper-pack failed: " + output);
 }
 
-ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool keepStandardError) {
+ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool keepStandardError,
+                     const char* option) {
   ShowRun run;
   CurrentRun = &run;
   CurrentHook = &onFrame;
@@ -221,8 +222,8 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   SetProgramEndHook(ThrowProgramEnded);
   if (keepStandardError) testing::internal::CaptureStderr();
   try {
-    const char* const arguments[] = {"vesper"};
-    RunShow(1, arguments);
+    const char* const arguments[] = {"vesper", option};
+    RunShow(option != nullptr ? 2 : 1, arguments);
   } catch (const ProgramEnded& ended) {
     run.status = ended.status;
   }

@@ -38,7 +38,9 @@ struct ShowRun {
 // Runs the show in the working folder; onFrame (may be empty) sees each frame as it
 // is presented and may inject key presses.
 // With keepStandardError false the show's lines go straight to standard error (death tests).
-ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {}, bool keepStandardError = true);
+// option, when given, is passed to the show as its one argument.
+ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {}, bool keepStandardError = true,
+                     const char* option = nullptr);
 
 // CRC-32 of the 256000 bytes of a frame.
 uint32_t FrameCrc(const uint32_t* frame);

@@ -8,6 +8,7 @@
 
 #include "app/timeline.h"
 #include "base/frame_buffer.h"
+#include "display/display_settings.h"
 #include "display/window_messages.h"
 #include "show_fixture.h"
 #include "support/scratch_dir.h"
@@ -149,6 +150,27 @@ TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
   showtest::WriteShowDatafile("content", "gfx/texts/echo.tga");
   EXPECT_EXIT(showtest::RunWholeShow({}, false), testing::ExitedWithCode(2),
               "vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\"");
+}
+
+// The show's options: --window asks the display for a window; --help prints the
+// manual and ends before anything is opened; other arguments change nothing.
+TEST(ShowOptions, WindowHelpAndOthers) {
+  showtest::WriteShowDatafile();
+  auto escapeAtFirstIntroFrame = [](const ShowFrame& frame) {
+    if (frame.number == 20) InjectKeyPress(KeyEscape);
+  };
+  ShowRun run = showtest::RunWholeShow(escapeAtFirstIntroFrame, true, "--window");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(CurrentDisplaySettings().windowed);
+  run = showtest::RunWholeShow(escapeAtFirstIntroFrame, true, "--fullscreen-please");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.frames.size(), 21u);
+  testing::internal::CaptureStdout();
+  run = showtest::RunWholeShow({}, true, "--help");
+  const std::string manual = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.frames.empty());
+  EXPECT_NE(manual.find("usage: vesper [--window] [--help]"), std::string::npos) << manual;
 }
 
 // Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)

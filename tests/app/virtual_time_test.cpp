@@ -28,6 +28,7 @@ void Collect(const int16_t* samples, uint32_t frames, void* user) {
 
 // Plays the song through in virtual time, stepping by the sizes given in turn.
 Recording PlayThrough(const std::vector<uint32_t>& steps) {
+  ResetSoundLibrary();
   Recording recording;
   VirtualTimeSettings settings;
   settings.audio = Collect;
@@ -81,6 +82,7 @@ TEST(VirtualTime, RendersTheSameAudioWhateverTheStepSizes) {
 
 TEST(VirtualTime, DelayMovesTheClockAndTheMusicOn) {
   WriteThreeOrderSong("temp.xm");
+  ResetSoundLibrary();
   StartVirtualTime(VirtualTimeSettings{});
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);
@@ -98,6 +100,7 @@ TEST(VirtualTime, DelayMovesTheClockAndTheMusicOn) {
 }
 
 TEST(VirtualTime, EachPresentedFrameStartsTheNextVideoFrame) {
+  ResetDisplay();
   DisplaySettings display;
   display.backend = DisplayBackend::Headless;
   SetDisplaySettings(display);
