@@ -22,6 +22,10 @@ inline std::string ToolCommand(const std::string& tool, const std::string& argum
   return Quoted(testsupport::ToolPath(tool)).append(" ").append(arguments);
 }
 
+// The module in the build's content folder. The tool's own tests check that it
+// is what the current make-content writes, so the others read it from there.
+inline std::vector<uint8_t> BuiltModule() { return testsupport::ReadFileBytes(BuildPath("content/music/Vesper.xm")); }
+
 // Runs make-content into folder and returns the module it wrote.
 inline std::vector<uint8_t> MakeContent(const std::string& folder) {
   const int status = testsupport::RunCommand(ToolCommand("make-content", Quoted(folder)));

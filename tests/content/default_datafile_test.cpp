@@ -22,7 +22,7 @@ std::string Pack(const std::string& arguments, int* status) {
 }
 
 TEST(DefaultDatafile, ListsTheMusicAtItsSize) {
-  const std::vector<uint8_t> music = MakeContent("content");
+  const std::vector<uint8_t> music = BuiltModule();
   ASSERT_FALSE(music.empty());
   int status = -1;
   const std::string listing = Pack("--list " + Quoted(BuildPath("Vesper.dat")), &status);
@@ -40,7 +40,7 @@ TEST(DefaultDatafile, ListsTheMusicAtItsSize) {
 }
 
 TEST(DefaultDatafile, ExtractsToTheComposedBytes) {
-  const std::vector<uint8_t> music = MakeContent("content");
+  const std::vector<uint8_t> music = BuiltModule();
   int status = -1;
   const std::string output = Pack("--extract " + Quoted(BuildPath("Vesper.dat")) + " unpacked", &status);
   ASSERT_EQ(status, 0) << output;
@@ -50,7 +50,7 @@ TEST(DefaultDatafile, ExtractsToTheComposedBytes) {
 // The same steps as the show's start-up: unpack to "temp.dat", open it as an
 // archive, extract the module to "temp.xm".
 TEST(DefaultDatafile, GivesTheShowItsModule) {
-  const std::vector<uint8_t> music = MakeContent("content");
+  const std::vector<uint8_t> music = BuiltModule();
   std::filesystem::copy_file(BuildPath("Vesper.dat"), "Vesper.dat");
   UnpackDatafile("Vesper.dat", "temp.dat", nullptr);
   Archive* archive = ArchiveOpen("temp.dat");

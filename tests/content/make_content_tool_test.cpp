@@ -1,8 +1,11 @@
 // make-content: the same bytes on every run, the build's content made by the
-// current tool, and clear failures for bad arguments and unwritable folders.
+// current tool, the contact sheet, and clear failures for bad arguments and
+// unwritable folders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "content_support.h"
 
@@ -12,14 +15,49 @@ using contenttest::MakeContent;
 using testsupport::ReadFileBytes;
 using testsupport::RunCommand;
 
-TEST(MakeContent, WritesTheSameModuleOnEveryRunAndTheBuildHoldsIt) {
-  const std::vector<uint8_t> first = MakeContent("first");
-  const std::vector<uint8_t> second = MakeContent("second/nested");
-  ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(first == second);
-  EXPECT_TRUE(first == ReadFileBytes(BuildPath("content/music/Vesper.xm")))
+// Every file below folder by its path relative to folder.
+std::map<std::string, std::vector<uint8_t>> ReadTree(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  if (!std::filesystem::is_directory(folder)) return files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    if (item.is_regular_file()) files[std::filesystem::relative(item.path(), folder).string()] = ReadFileBytes(item.path());
+  }
+  return files;
+}
+
+// Two runs, a second apart, give the same bytes in every file, and so do the
+// datafiles packed from them: the same as the build's own.
+TEST(MakeContent, WritesTheSameBytesOnEveryRunAndTheBuildHoldsThem) {
+  ASSERT_FALSE(MakeContent("first").empty());
+  ASSERT_EQ(RunCommand("sleep 1"), 0);
+  ASSERT_FALSE(MakeContent("second/nested").empty());
+  const auto first = ReadTree("first");
+  EXPECT_GT(first.size(), 60u);
+  EXPECT_TRUE(first == ReadTree("second/nested"));
+  EXPECT_TRUE(first == ReadTree(BuildPath("content")))
       << "the build's content folder was not made by the current make-content";
-  EXPECT_LT(first.size(), 1000000u);
+  EXPECT_LT(first.at("music/Vesper.xm").size(), 1000000u);
+
+  ASSERT_EQ(RunCommand(contenttest::ToolCommand("vesper-pack", "first first.dat")), 0);
+  ASSERT_EQ(RunCommand(contenttest::ToolCommand("vesper-pack", "second/nested second.dat")), 0);
+  const std::vector<uint8_t> datafile = ReadFileBytes("first.dat");
+  EXPECT_TRUE(datafile == ReadFileBytes("second.dat"));
+  EXPECT_TRUE(datafile == ReadFileBytes(BuildPath("Vesper.dat")));
+}
+
+// The contact sheet: a PNG that other programs open, tall enough to hold every
+// picture and every scene's strips.
+TEST(MakeContent, DrawsTheContactSheet) {
+  std::string output;
+  ASSERT_EQ(RunCommand(contenttest::ToolCommand("make-content", "--sheet sheet.png")), 0);
+  ASSERT_EQ(RunCommand("identify -format '%m %w %h' sheet.png", &output), 0) << output;
+  std::istringstream words(output);
+  std::string format;
+  int width = 0, height = 0;
+  words >> format >> width >> height;
+  EXPECT_EQ(format, "PNG");
+  EXPECT_GE(width, 1000);
+  EXPECT_GE(height, 3000);
 }
 
 TEST(MakeContent, OverwritesAnOlderModule) {

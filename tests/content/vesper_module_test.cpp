@@ -19,7 +19,7 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) { return Le16(bytes,
 class VesperModule : public testing::Test {
  protected:
   void SetUp() override {
-    module = MakeContent("content");
+    module = BuiltModule();
     ASSERT_GT(module.size(), 336u);
   }
   std::vector<uint8_t> module;

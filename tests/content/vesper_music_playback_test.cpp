@@ -51,7 +51,7 @@ struct Change {
 };
 
 TEST(VesperMusic, RunsTheShowsClockThroughEveryOrderAndSounds) {
-  testsupport::WriteFileBytes("temp.xm", MakeContent("content"));
+  testsupport::WriteFileBytes("temp.xm", BuiltModule());
   ResetSoundLibrary();
   Listening listening;
   VirtualTimeSettings settings;
