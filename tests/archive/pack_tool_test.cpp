@@ -91,6 +91,13 @@ TEST_F(VesperPackTest, PackedDatafileIsWhatTheShowAndOtherZipProgramsRead) {
     ArchiveExtract(name.c_str(), "out.bin");
     EXPECT_TRUE(ReadFileBytes("out.bin") == content) << name;
   }
+  // Only what the show reads: sizes in the local headers, no ZIP64, no encryption.
+  for (const ArchiveEntry* entry = ArchiveOpen("temp.dat")->firstEntry; entry != nullptr; entry = entry->next) {
+    EXPECT_EQ(entry->flags & 0x0009u, 0u) << entry->name;
+    EXPECT_TRUE(entry->method == ArchiveMethodStored || entry->method == ArchiveMethodDeflated) << entry->name;
+    EXPECT_NE(entry->uncompressedSize, 0xFFFFFFFFu) << entry->name;
+    EXPECT_NE(entry->compressedSize, 0xFFFFFFFFu) << entry->name;
+  }
   std::string output;
   EXPECT_EQ(RunCommand("unzip -tq temp.dat 2>&1", &output), 0) << output;
 }
@@ -184,6 +191,38 @@ TEST_F(VesperPackTest, BadInputGetsOneClearLine) {
     if (std::strstr(c.arguments, "--extract cut.dat") != nullptr) {
       EXPECT_FALSE(fs::exists("out")) << c.what;
     }
+  }
+}
+
+// Archives the show cannot read: one line naming the entry and why, the way out, status 1.
+TEST_F(VesperPackTest, ArchivesTheShowCannotReadAreRefusedWithTheWayOut) {
+  WriteTree("made", {{"hello.txt", TextBytes(100)}, {"noise.bin", NoiseBytes(5000, 4)}});
+  std::string output;
+  ASSERT_EQ(RunCommand("cd made && zip -q - hello.txt noise.bin | cat > ../piped.zip 2>&1", &output), 0) << output;
+  ASSERT_EQ(RunCommand("cat made/noise.bin | zip -q - - | cat > stdin.zip 2>&1", &output), 0) << output;
+  FixtureEntry secret = Stored("secret.txt", TextBytes(100));
+  secret.flags = 0x0001;
+  WriteFileBytes("encrypted.zip", ZipOf({Stored("plain.txt", TextBytes(10)), secret}));
+  FixtureEntry liar = Deflated("liar.txt", TextBytes(100));
+  liar.uncompressedSize = 3000000;
+  WriteFileBytes("liar.zip", ZipOf({liar}));
+  const struct {
+    const char* archive;
+    const char* why;
+  } cases[] = {
+      {"piped.zip", "entry \"hello.txt\" keeps its sizes in a data descriptor"},
+      {"stdin.zip", "entry \"-\" keeps its sizes in a data descriptor after its data (as zip writing to a pipe does) "
+                    "and has ZIP64 sizes"},
+      {"encrypted.zip", "entry \"secret.txt\" is encrypted"},
+      {"liar.zip", "entry \"liar.txt\" claims 3000000 bytes from"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunPack(std::string(c.archive) + " out.dat");
+    EXPECT_EQ(run.status, 1) << c.archive;
+    EXPECT_NE(run.errors.find(c.why), std::string::npos) << c.archive << ": " << run.errors;
+    EXPECT_NE(run.errors.find("pack its folder instead (vesper-pack FOLDER out.dat)"), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists("out.dat")) << c.archive;
   }
 }
 

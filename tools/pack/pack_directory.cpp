@@ -52,9 +52,10 @@ void PackDirectory(const std::string& directory, const std::string& outputName) 
     }
     struct stat status;
     if (stat(shown.c_str(), &status) != 0) FailPack("cannot read \"" + shown + "\"");
-    if (static_cast<uint64_t>(status.st_size) > 0xFFFFFFFFu) {
+    // 0xFFFFFFFF itself marks ZIP64 sizes, which the show does not read.
+    if (static_cast<uint64_t>(status.st_size) >= 0xFFFFFFFFu) {
       FailPack("\"" + shown + "\" is " + std::to_string(status.st_size) +
-               " bytes; a ZIP archive holds files of at most 4294967295 bytes");
+               " bytes; a datafile's archive holds files of at most 4294967294 bytes");
     }
     const std::vector<uint8_t> content = ReadWholeFileOrFail(shown.c_str());
     AddZipEntry(zip, file.name, content, S_IFREG | (status.st_mode & 0777), status.st_mtime);
@@ -63,5 +64,9 @@ void PackDirectory(const std::string& directory, const std::string& outputName) 
                " bytes, the largest datafile the show reads, at \"" + shown + "\"");
     }
   }
-  WriteDatafile(outputName, FinishZip(zip));
+  // What we made is checked as any archive is, so that no datafile we write fails at start-up.
+  const std::vector<uint8_t> archive = FinishZip(zip);
+  const std::string fault = ShowReadingFault(archive);
+  if (!fault.empty()) FailPack("the archive made from \"" + directory + "\" cannot be read by the show: " + fault);
+  WriteDatafile(outputName, archive);
 }

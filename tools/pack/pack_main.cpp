@@ -13,7 +13,20 @@ const char* const Usage =
     "  vesper-pack DIR OUT.dat             pack every file below DIR into a datafile\n"
     "  vesper-pack ARCHIVE.zip OUT.dat     wrap an existing ZIP archive into a datafile\n"
     "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
-    "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n";
+    "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n"
+    "\n"
+    "Makes and reads \"Vesper.dat\" datafiles: a 32-byte header (\"TallowcaskPak\") and a\n"
+    "scrambled ZIP archive. A folder is packed in name order, entry names the relative\n"
+    "paths with \"/\", each file deflated or stored where deflate does not shrink it. A\n"
+    "ZIP archive is wrapped byte for byte. --list prints method, compressed size, size\n"
+    "and name; --extract reads every entry through the show's own unscrambler, ZIP\n"
+    "reader and inflate and checks the CRCs.\n"
+    "\n"
+    "Refused: archives the show cannot read (data descriptors, methods other than\n"
+    "stored and deflated, encryption, names over 255 bytes), datafiles over 10,000,000\n"
+    "bytes, and entry names that would leave DIR (checked before anything is written).\n"
+    "\n"
+    "Exit status: 0 done; 1 bad input or a usage error; 2 a file step failed.\n";
 
 }  // namespace
 

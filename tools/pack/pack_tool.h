@@ -27,6 +27,11 @@ std::vector<uint8_t> FinishZip(ZipWriter& zip);
 // Signature, our 19 header bytes and the scrambled payload.
 void WriteDatafile(const std::string& outputName, const std::vector<uint8_t>& payload);
 
+// Why the show's reader cannot read every entry of a ZIP archive held in memory
+// (encryption, data descriptors, ZIP64 sizes, other methods, impossible sizes, a
+// listing that stops before the central directory); empty when it can.
+std::string ShowReadingFault(const std::vector<uint8_t>& zip);
+
 void PackDirectory(const std::string& directory, const std::string& outputName);
 void WrapZip(const std::string& zipName, const std::string& outputName);
 

@@ -1,12 +1,12 @@
 #include <cstring>
 
 #include "base/file_io.h"
-#include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "pack_tool.h"
 
-// The archive goes in byte for byte; it is first listed with the show's own reader,
-// so that an archive the show cannot read is refused here rather than at start-up.
+// The archive goes in byte for byte; it is first listed and checked with the show's
+// own reader, so that an archive the show cannot read is refused here rather than
+// at start-up.
 void WrapZip(const std::string& zipName, const std::string& outputName) {
   const char* name = zipName.c_str();
   std::FILE* file = OpenFileOrFail(name, "rb");
@@ -24,16 +24,10 @@ void WrapZip(const std::string& zipName, const std::string& outputName) {
     FailPack("\"" + zipName + "\" is not a ZIP archive (it does not start with a local file header)");
   }
 
-  const Archive* archive = ArchiveOpen(name);
-  if (archive == nullptr) FailPack("cannot open \"" + zipName + "\": " + std::strerror(ArchiveError));
-  if (ArchiveError != 0) FailPack("\"" + zipName + "\": " + DescribeListingFault(archive, ArchiveError));
-  for (const ArchiveEntry* entry = archive->firstEntry; entry != nullptr; entry = entry->next) {
-    const std::string entryName = QuoteEntryName(entry->name, entry->nameLength);
-    if ((entry->flags & 0x0001) != 0) FailPack("\"" + zipName + "\": entry " + entryName + " is encrypted");
-    if (entry->method != ArchiveMethodStored && entry->method != ArchiveMethodDeflated) {
-      FailPack("\"" + zipName + "\": entry " + entryName + " is compressed with " + MethodName(entry->method) +
-               "; the show reads stored and deflated entries only");
-    }
+  const std::string fault = ShowReadingFault(zip);
+  if (!fault.empty()) {
+    FailPack("\"" + zipName + "\": " + fault + ", which the show cannot read; unpack the archive and pack its " +
+             "folder instead (vesper-pack FOLDER " + outputName + ")");
   }
   WriteDatafile(outputName, zip);
 }
