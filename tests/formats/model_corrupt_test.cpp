@@ -1,6 +1,7 @@
 // Files that contradict themselves: the reader stops with false and code 6
 // (or 5), keeps what it read before the fault, and never reads or writes
-// outside its buffer or its arrays (the sanitizer build shows it).
+// outside its buffer or its arrays (the sanitizer build shows it). They are
+// read from memory, which shares every step after the file's one read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ TEST_F(CorruptModel, InconsistentFilesGiveCode6AndKeepWhatCameBefore) {
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.what);
     Model* model = nullptr;
-    EXPECT_FALSE(LoadBytes(c.file, model));
+    EXPECT_FALSE(LoadMemoryBytes(c.file, model));
     EXPECT_EQ(TakeModelError(), 6);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->objectCount, c.objectsKept);
@@ -101,7 +102,7 @@ TEST_F(CorruptModel, DeeplyNestedChunksStopInsteadOfExhaustingTheStack) {
     file.insert(file.end(), header.begin(), header.end());
   }
   Model* model = nullptr;
-  EXPECT_FALSE(LoadBytes(file, model));
+  EXPECT_FALSE(LoadMemoryBytes(file, model));
   EXPECT_EQ(TakeModelError(), 6);
   EXPECT_TRUE(FreeModel(model));
 }
@@ -112,7 +113,7 @@ TEST_F(CorruptModel, MoreThan65535RecordsOfOneKindStopTheWalk) {
   Bytes lights;
   for (int i = 0; i < 65536; ++i) lights.insert(lights.end(), light.begin(), light.end());
   Model* model = nullptr;
-  EXPECT_FALSE(LoadBytes(EditorFile({lights}), model));
+  EXPECT_FALSE(LoadMemoryBytes(EditorFile({lights}), model));
   EXPECT_EQ(TakeModelError(), 6);
   ASSERT_NE(model, nullptr);
   ASSERT_EQ(model->lightCount, 65535);
@@ -132,7 +133,7 @@ TEST_F(CorruptModel, EveryTruncationOfAValidFileFails) {
   const Bytes whole = SampleFile();
   for (size_t length = 0; length < whole.size(); ++length) {
     Model* model = nullptr;
-    bool loaded = LoadBytes(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), model);
+    bool loaded = LoadMemoryBytes(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), model);
     int32_t code = TakeModelError();
     EXPECT_FALSE(loaded) << length;
     EXPECT_TRUE(code == 5 || code == 6) << length << ": " << code;
@@ -190,7 +191,7 @@ TEST_F(CorruptModel, EveryCutWithParentLengthsFixedUpStaysInBounds) {
       std::copy(length.begin(), length.end(), file.begin() + static_cast<long>(at) + 2);
     }
     Model* model = nullptr;
-    bool loaded = LoadBytes(file, model);
+    bool loaded = LoadMemoryBytes(file, model);
     int32_t code = TakeModelError();
     // A cut between two chunks leaves a shorter valid file.
     EXPECT_EQ(loaded, code == 0) << cut;
@@ -210,13 +211,39 @@ TEST_F(CorruptModel, EveryByteSetTo0xFFNeverCrashes) {
     Bytes damaged = whole;
     damaged[at] = 0xFF;
     Model* model = nullptr;
-    bool loaded = LoadBytes(damaged, model);
+    bool loaded = LoadMemoryBytes(damaged, model);
     int32_t code = TakeModelError();
     EXPECT_EQ(loaded, code == 0) << at;
     if (model != nullptr) {
       EXPECT_TRUE(FreeModel(model)) << at;
     }
   }
+}
+
+TEST_F(CorruptModel, MemoryAndFileGiveTheSameModelAndTheSameErrors) {
+  const Bytes sample = SampleFile();
+  Bytes cut(sample.begin(), sample.begin() + static_cast<long>(sample.size() / 2));
+  for (const Bytes& bytes : {sample, cut, Bytes{}, Bytes{0x4D, 0x4D}}) {
+    Model* fromFile = nullptr;
+    Model* fromMemory = nullptr;
+    const bool fileLoaded = LoadBytes(bytes, fromFile);
+    const int32_t fileCode = TakeModelError();
+    const bool memoryLoaded = LoadMemoryBytes(bytes, fromMemory);
+    EXPECT_EQ(TakeModelError(), fileCode) << bytes.size();
+    EXPECT_EQ(memoryLoaded, fileLoaded) << bytes.size();
+    ASSERT_EQ(fromMemory != nullptr, fromFile != nullptr) << bytes.size();
+    if (fromFile == nullptr) continue;
+    EXPECT_EQ(fromMemory->totalBytes, fromFile->totalBytes) << bytes.size();
+    EXPECT_TRUE(EncodeModel(*fromMemory) == EncodeModel(*fromFile)) << bytes.size();
+    EXPECT_TRUE(FreeModel(fromFile));
+    EXPECT_TRUE(FreeModel(fromMemory));
+  }
+  // A pending error makes the memory path refuse as well, leaving model alone.
+  Model* none = nullptr;
+  EXPECT_FALSE(FreeModel(none));
+  EXPECT_FALSE(LoadMemoryBytes(sample, none));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(TakeModelError(), 7);
 }
 
 }  // namespace

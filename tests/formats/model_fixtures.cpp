@@ -77,6 +77,8 @@ bool LoadBytes(const Bytes& bytes, Model*& model, const char* fileName) {
   return LoadModel(model, fileName);
 }
 
+bool LoadMemoryBytes(const Bytes& bytes, Model*& model) { return LoadModelFromMemory(model, bytes.data(), bytes.size()); }
+
 namespace {
 
 SplineParams Params(uint16_t flags, float tension, float continuity, float bias, float easeTo, float easeFrom) {

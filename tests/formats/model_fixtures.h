@@ -38,6 +38,8 @@ Bytes MeshObject(const std::string& name, std::initializer_list<float> vertexCoo
 
 // Writes bytes to fileName and loads them; model is set as LoadModel sets it.
 bool LoadBytes(const Bytes& bytes, Model*& model, const char* fileName = "model.3ds");
+// Loads the bytes from memory, without a file.
+bool LoadMemoryBytes(const Bytes& bytes, Model*& model);
 
 // The sample scene: two materials; objects "Cube" (8 vertices, 12 faces, six
 // of each material, mapped) and "Floor" (4 vertices, 2 faces, one material);

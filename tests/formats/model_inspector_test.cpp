@@ -74,9 +74,12 @@ TEST_F(Inspector, RejectedFilesShowTheErrorAndExitWith1) {
   EXPECT_EQ(Inspect("editor.3ds", out), 1);
   EXPECT_NE(out.find("result: false\nerror: 5 Not a 3DS file or corrupted file!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("objects: 0\n"), std::string::npos) << out;
+}
 
-  out.clear();
-  EXPECT_EQ(Inspect("missing.3ds --json", out), 1);
+// A file that cannot be opened is a failed file step, not a refused file.
+TEST_F(Inspector, AFileThatCannotBeOpenedShowsTheErrorAndExitsWith2) {
+  std::string out;
+  EXPECT_EQ(Inspect("missing.3ds --json", out), 2);
   EXPECT_EQ(out, "{\"file\":\"missing.3ds\",\"result\":false,\"error\":{\"code\":2,\"text\":\"Can't open .3DS file!\"}}\n");
 }
 
@@ -95,10 +98,10 @@ TEST_F(Inspector, JsonStaysValidWhateverBytesANameHolds) {
 
 TEST_F(Inspector, WrongArgumentsGiveUsage) {
   std::string out;
-  EXPECT_EQ(Inspect("2>&1", out), 2);
+  EXPECT_EQ(Inspect("2>&1", out), 1);
   EXPECT_NE(out.find("usage: vesper-3ds FILE.3ds [--json]"), std::string::npos);
   out.clear();
-  EXPECT_EQ(Inspect("a.3ds b.3ds 2>&1", out), 2);
+  EXPECT_EQ(Inspect("a.3ds b.3ds 2>&1", out), 1);
 }
 
 }  // namespace

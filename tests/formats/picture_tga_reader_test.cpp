@@ -120,4 +120,35 @@ TEST(LoadTga, BadFilesEndTheProgramNamingTheFile) {
               "cannot open \"missing.tga\" for reading: No such file or directory");
 }
 
+TEST(LoadTgaFromMemory, GivesThePictureTheFileGivesOrTheReasonItRefuses) {
+  std::vector<uint8_t> good = TgaFile(3, 2, 18 + 5);
+  for (size_t i = 18; i < good.size(); ++i) good[i] = static_cast<uint8_t>(i * 7);
+  testsupport::WriteFileBytes("good.tga", good);
+  Picture fromFile = LoadTga("good.tga");
+  Picture fromMemory{};
+  const char* reason = nullptr;
+  ASSERT_TRUE(LoadTgaFromMemory(good.data(), good.size(), &fromMemory, &reason));
+  ASSERT_EQ(fromMemory.width, 3);
+  ASSERT_EQ(fromMemory.height, 2);
+  EXPECT_EQ(std::vector<uint32_t>(fromMemory.pixels, fromMemory.pixels + 6),
+            std::vector<uint32_t>(fromFile.pixels, fromFile.pixels + 6));
+  FreePicture(&fromFile);
+  FreePicture(&fromMemory);
+
+  const BadTga cases[] = {
+      {"empty", {}, "not a TGA picture: shorter than its 18-byte header"},
+      {"short header", std::vector<uint8_t>(17, 0), "not a TGA picture: shorter than its 18-byte header"},
+      {"zero width", TgaFile(0, 5, 30), "not a TGA picture: width or height is 0"},
+      {"one byte short", TgaFile(2, 2, 11), "the TGA picture ends before its pixel data does"},
+      {"huge header", TgaFile(65535, 65535, 3), "the TGA picture ends before its pixel data does"},
+  };
+  for (const BadTga& c : cases) {
+    Picture picture{};
+    reason = nullptr;
+    EXPECT_FALSE(LoadTgaFromMemory(c.bytes.data(), c.bytes.size(), &picture, &reason)) << c.name;
+    EXPECT_STREQ(reason, c.message) << c.name;
+    EXPECT_EQ(picture.pixels, nullptr) << c.name;
+  }
+}
+
 }  // namespace
