@@ -3,6 +3,7 @@
 #   ./vesper.sh play    build in Release and play the show (without a display: capture it to build/vesper.mp4)
 #   ./vesper.sh test    build both configurations and run every test
 #   ./vesper.sh build   build in Release only
+#   ./vesper.sh fuzz [SECONDS]  build the fuzz harnesses with clang and run each for SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -54,7 +55,51 @@ run_tests() {
   echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+  echo "== Fuzz smoke (each harness for a few seconds from its seeds) =="
+  build_fuzz
+  local smoke
+  smoke=$(mktemp -d)
+  run_fuzz 3 "$smoke" || status=1
+  rm -rf "$smoke"
   return $status
+}
+
+# The libFuzzer harnesses of fuzz/, with ASan and UBSan, in build-fuzz/ (clang only).
+fuzz_harnesses="archive inflate tga 3ds xm"
+build_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPER_FUZZ=ON \
+    -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF >/dev/null
+  cmake --build build-fuzz --target fuzz
+}
+
+# Runs each harness in turn for the given seconds from its seeds and the corpus kept
+# below corpus_root; inputs that fail are kept in build-fuzz/findings/.
+run_fuzz() {  # seconds, corpus_root
+  local seconds=$1 corpus_root=$2 status=0 harness log
+  mkdir -p build-fuzz/findings build-fuzz/logs
+  for harness in $fuzz_harnesses; do
+    mkdir -p "$corpus_root/$harness"
+    log=build-fuzz/logs/$harness.log
+    if build-fuzz/bin/fuzz-$harness "$corpus_root/$harness" "build-fuzz/fuzz-seeds/$harness" \
+        -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/findings/$harness-" >"$log" 2>&1; then
+      awk -v name="fuzz-$harness" '/DONE/ { done = $0 } /stat::number_of_executed_units/ { runs = $2 }
+        /stat::average_exec_per_sec/ { speed = $2 }
+        END { match(done, /cov: [0-9]+ ft: [0-9]+/); printf "%-13s %9d inputs %7d/s  %s\n", name, runs, speed, substr(done, RSTART, RLENGTH) }' "$log"
+    else
+      echo "fuzz-$harness FOUND A FAULT: see $log and build-fuzz/findings/"
+      grep -m 3 -E 'ERROR|check failed|SUMMARY' "$log" || true
+      status=1
+    fi
+  done
+  return $status
+}
+
+fuzz() {
+  local seconds=${1:-60}
+  case "$seconds" in '' | *[!0-9]*) echo "usage: ./vesper.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
+  build_fuzz
+  run_fuzz "$seconds" build-fuzz/corpus
 }
 
 command=${1:-play}
@@ -64,5 +109,6 @@ case "$command" in
   play) play "$@" ;;
   test) run_tests ;;
   build) build_release ;;
-  *) echo "usage: ./vesper.sh play|test|build" >&2; exit 2 ;;
+  fuzz) fuzz "$@" ;;
+  *) echo "usage: ./vesper.sh play|test|build|fuzz [SECONDS]" >&2; exit 2 ;;
 esac
