@@ -26,8 +26,9 @@ using namespace contenttest;
 class DatafileEntries : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::filesystem::copy_file(BuildPath("Vesper.dat"), "Vesper.dat", std::filesystem::copy_options::overwrite_existing);
-    UnpackDatafile("Vesper.dat", "temp.dat", nullptr);
+    // Copies of their own: the cases of other suites may run in the same folder.
+    std::filesystem::copy_file(BuildPath("Vesper.dat"), "entries.dat", std::filesystem::copy_options::overwrite_existing);
+    UnpackDatafile("entries.dat", "temp.dat", nullptr);
     archive = ArchiveOpen("temp.dat");
   }
   static void TearDownTestSuite() {

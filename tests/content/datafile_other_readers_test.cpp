@@ -23,10 +23,11 @@ using testsupport::RunCommand;
 class DatafileOtherReaders : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::filesystem::copy_file(BuildPath("Vesper.dat"), "Vesper.dat", std::filesystem::copy_options::overwrite_existing);
-    UnpackDatafile("Vesper.dat", "temp.dat", nullptr);
+    // Copies of their own: the cases of other suites may run in the same folder.
+    std::filesystem::copy_file(BuildPath("Vesper.dat"), "readers.dat", std::filesystem::copy_options::overwrite_existing);
+    UnpackDatafile("readers.dat", "temp.dat", nullptr);
     std::string output;
-    extracted = RunCommand(ToolCommand("vesper-pack", "--extract Vesper.dat unpacked"), &output) == 0;
+    extracted = RunCommand(ToolCommand("vesper-pack", "--extract readers.dat unpacked"), &output) == 0;
   }
   void SetUp() override {
     ASSERT_TRUE(extracted) << "vesper-pack --extract failed on the build's Vesper.dat";
