@@ -25,11 +25,13 @@ WavFile Sound;
 ChildProcess Encoder;
 uint64_t FramesWritten = 0;
 
+// superfast: the interference scenes are noise to the encoder, and veryfast
+// would take longer than the show itself to encode them at 1280 x 960.
 std::vector<std::string> EncoderArguments() {
   return {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats",
           "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", "320x200",
           "-framerate", std::to_string(FramesPerSecond), "-i", "pipe:0",
-          "-vf", ViewingScale, "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+          "-vf", ViewingScale, "-c:v", "libx264", "-preset", "superfast", "-crf", "18",
           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
           "-y", VideoPath};
 }
