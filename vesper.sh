@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays the show or runs the tests.
-#   ./vesper.sh play    build in Release and play the show (without a display: capture it to build/vesper.mp4)
+#   ./vesper.sh play    build in Release and play the show (without a display: capture it to build/vesper.mp4
+#                       and its contact sheet build/vesper-contact-sheet.png)
 #   ./vesper.sh test    build both configurations and run every test
 #   ./vesper.sh build   build in Release only
 #   ./vesper.sh fuzz [SECONDS]  build the fuzz harnesses with clang and run each for SECONDS (60)
@@ -40,7 +41,8 @@ play() {
   build_release
   cd "$root/build"
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display here: capturing the show to $root/build/vesper.mp4 instead of playing it."
+    echo "No display here: capturing the show to $root/build/vesper.mp4 instead of playing it,"
+    echo "with a contact sheet of its scenes in $root/build/vesper-contact-sheet.png."
     exec "$root/build/bin/vesper-capture" -o "$root/build/vesper.mp4" "$@"
   fi
   exec "$root/build/bin/vesper" "$@"

@@ -25,7 +25,7 @@ bool LineOpen = false;
 double SecondsToEndOrder = -1;  // from the start of the music
 double MusicStart = -1;         // show seconds at which the music began
 double NextPlainLine = PlainLineEvery;
-double LastTerminalLine = -1;
+double LastTerminalLine = 0;
 
 // Until the music starts: the intro's waits, each frame rounded up to the video
 // frames it spans (3 ms frames take one, 100 ms frames seven at 60 a second).
@@ -78,8 +78,10 @@ void UpdateProgress(uint64_t audioFrame) {
     if (music.started) MusicStart = now - static_cast<double>(music.heardFrames) / AudioRate;
   }
   if (OnTerminal) {
+    // Loading moves the show's clock hardly at all: no speed to tell yet.
+    if (now < 1.0) return;
     const double wall = ProgressWallSeconds();
-    if (LastTerminalLine >= 0 && wall - LastTerminalLine < TerminalLineEvery) return;
+    if (wall - LastTerminalLine < TerminalLineEvery) return;
     LastTerminalLine = wall;
     Print(now, wall);
   } else if (now >= NextPlainLine) {
