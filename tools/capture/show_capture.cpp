@@ -160,7 +160,9 @@ void FinishCapture(int status) {
     std::fflush(nullptr);
     std::_Exit(status);
   }
-  if (FramesSeen == 0) FailCapture(1, "the show ended before its first frame; nothing captured");
+  if (FramesSeen == 0 && VideoFramesWritten() == 0) {
+    FailCapture(1, "the show ended before its first frame; nothing captured");
+  }
 
   std::string error;
   if (!CloseFrameLog(&error)) FailCapture(2, error);
