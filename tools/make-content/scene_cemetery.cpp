@@ -47,7 +47,7 @@ std::vector<SceneMaterial> CemeteryMaterials() {
   materials[Stone2] = {"stone2", "stone2.tga"};
   materials[Wood1] = {"wood1", "wood1.tga"};
   for (int k = 0; k < 16; ++k) {
-    char number[8];
+    char number[12];  // room for any int, which is what the compiler checks
     std::snprintf(number, sizeof number, "%02d", k + 1);
     names[k] = std::string("greet") + number;
     files[k] = std::string("_greet") + number + ".tga";
