@@ -6,6 +6,9 @@
 #include "base/frame_buffer.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
+#include "display/headless_surface.h"
+#include "display/message_box.h"
+#include "display/window_messages.h"
 #include "base/program_end.h"
 
 uint8_t DisplayDepth = 0;
@@ -27,6 +30,22 @@ const DisplayDevice& ActiveDisplayDevice() { return *Device; }
 bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive; }
 
 void SetPresentHook(void (*hook)()) { PresentHook = hook; }
+
+void ResetDisplay() {
+  // The window goes with the device that made it, before SDL video shuts down.
+  if (Device->destroyWindow != nullptr) Device->destroyWindow(&DemoWindow);
+  DestroySdlWindow(&DemoWindow);
+  DemoWindow = WindowRecord{nullptr, 0, false};
+  StopSdlVideo();
+  Device = &NoDevice;
+  DisplayDepth = 0;
+  PresentHook = nullptr;
+  ResetHeadlessSurface();
+  ResetWindowMessages();
+  SetDisplaySettings(DisplaySettings{});
+  SetDisplayFaults(DisplayFaults{});
+  SetMessageBoxOutput(MessageBoxOutput::Automatic);
+}
 
 void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
   switch (CurrentDisplaySettings().backend) {

@@ -25,6 +25,13 @@ void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, u
 // Called after every flip (virtual time moves its clock on to the next video frame here).
 void SetPresentHook(void (*hook)());
 
+// The display as it is when the program starts: the window destroyed (its SDL video
+// shut down with it), no device chosen, nothing presented or queued, QuitRequested 0,
+// and the settings, faults, message-box output and present hook at their defaults.
+// The show never calls it; a test calls it first so that it sees nothing an earlier
+// test left behind.
+void ResetDisplay();
+
 // The surface as last flipped, kept by the headless and faulty backends; count is
 // the number of frames presented so far (0 and no pixels on the screen backend).
 struct PresentedFrame {

@@ -89,6 +89,16 @@ bool LockHeadlessSurface(SurfaceLock* lock) { return Lock(lock); }
 bool FlipHeadlessSurface() { return Flip(); }
 bool CreateHeadlessWindow(WindowRecord* window) { return CreateWindow(window); }
 
+void ResetHeadlessSurface() {
+  SurfaceWidth = SurfaceHeight = 0;
+  SurfacePitch = 0;
+  SurfaceBits = 0;
+  FrontDepth = 0;
+  FramesPresented = 0;
+  std::memset(BackSurface, 0, sizeof BackSurface);
+  std::memset(FrontSurface, 0, sizeof FrontSurface);
+}
+
 PresentedFrame LastPresentedFrame() {
   if (FramesPresented == 0) return PresentedFrame{nullptr, 0, 0, 0, 0, 0};
   return PresentedFrame{FrontSurface, SurfacePitch, SurfaceWidth, SurfaceHeight, FrontDepth, FramesPresented};

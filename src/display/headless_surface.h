@@ -11,3 +11,5 @@ void HeadlessMasks(uint8_t depth, uint32_t* red, uint32_t* green, uint32_t* blue
 bool CreateHeadlessWindow(WindowRecord* window);
 bool LockHeadlessSurface(SurfaceLock* lock);
 bool FlipHeadlessSurface();
+// No surface and no frame presented, as at start.
+void ResetHeadlessSurface();

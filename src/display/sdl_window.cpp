@@ -15,6 +15,10 @@ bool StartSdlVideo(const char* driver) {
   return started;
 }
 
+void StopSdlVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool SdlVideoIsScreenless() {
   const char* driver = SDL_GetCurrentVideoDriver();
   // With no display SDL starts silently on these, and a show on them would be invisible.

@@ -95,6 +95,14 @@ void PostQuitMessage(int exitCode) {
   QuitCode = exitCode;
 }
 
+void ResetWindowMessages() {
+  QueueHead = 0;
+  QueueCount = 0;
+  QuitPosted = false;
+  QuitCode = 0;
+  QuitRequested = 0;
+}
+
 bool PeekWindowMessage() {
   TakeSdlEvents();
   return QueueCount > 0 || QuitPosted;

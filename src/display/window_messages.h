@@ -53,6 +53,9 @@ intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
 void DestroyDemoWindow(WindowHandle window);
 bool IsWindowAlive(WindowHandle window);
 
+// An empty queue, no quit message posted and QuitRequested 0 (part of ResetDisplay).
+void ResetWindowMessages();
+
 // Real SDL events, as a keyboard or a window manager would send them: a press and
 // release of key, and a close request for the demo window. False without an SDL window.
 bool InjectKeyPress(uintptr_t key);

@@ -15,6 +15,8 @@ extern WindowRecord DemoWindow;
 
 // SDL video set up on one driver ("offscreen", ...) or, with null, on the first that works.
 bool StartSdlVideo(const char* driver);
+// Shuts SDL video (and its events) down, so that the next start may pick another driver.
+void StopSdlVideo();
 // True when SDL video runs on a driver that shows nothing (offscreen, dummy).
 bool SdlVideoIsScreenless();
 // An SDL window for the record; false when SDL refuses.

@@ -44,6 +44,22 @@ void SetSoundFaults(const SoundFaults& faults) { Faults = faults; }
 const char* SoundCallTrace() { return Trace; }
 void ClearSoundCallTrace() { Trace[0] = '\0'; }
 
+void ResetSoundLibrary() {
+  if (Output != nullptr) {
+    Output->stop();
+    Output->close();
+  }
+  Output = nullptr;
+  FreeRendererModule();
+  ResetRenderer();
+  Loaded = false;
+  Scaler = 1;
+  Settings = SoundSettings{};
+  Faults = SoundFaults{};
+  SetSteppedLatency(0);
+  Trace[0] = '\0';
+}
+
 int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
   Record(device == -1 ? "Init(-1)" : device == -2 ? "Init(-2)" : "Init(?)");
   if (Output != nullptr || frequency != OutputRate) return 0;

@@ -46,6 +46,12 @@ void SetSoundFaults(const SoundFaults& faults);
 const char* SoundCallTrace();
 void ClearSoundCallTrace();
 
+// The library as it is when the program starts: any output stopped and closed, no
+// module loaded, the scaler 1, settings and faults at their defaults, an empty trace.
+// The show never calls it; a test calls it first so that it sees nothing an earlier
+// test left behind.
+void ResetSoundLibrary();
+
 // Pulls frames from the stepped output into out (stereo 16-bit) when it runs; false otherwise.
 bool StepSoundOutput(int16_t* out, uint32_t frames);
 

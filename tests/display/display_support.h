@@ -1,6 +1,10 @@
 #pragma once
 // Shared by the display tests: backends chosen by settings, and the program's end
 // turned into an exception so that a test sees the status instead of dying.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "display/display.h"
@@ -17,7 +21,15 @@ struct ProgramEnded {
 
 [[noreturn]] inline void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
 
+// Every case starts from a closed display and no "debug.txt", whatever an earlier
+// case of the process left.
+inline void StartFromAClosedDisplay() {
+  ResetDisplay();
+  std::filesystem::remove_all("debug.txt");
+}
+
 inline void UseBackend(DisplayBackend backend, uint8_t depth = 0, int32_t pitch = 0) {
+  StartFromAClosedDisplay();
   DisplaySettings settings;
   settings.backend = backend;
   settings.depth = depth;
@@ -25,6 +37,30 @@ inline void UseBackend(DisplayBackend backend, uint8_t depth = 0, int32_t pitch 
   SetDisplaySettings(settings);
   SetMessageBoxOutput(MessageBoxOutput::StandardError);
 }
+
+// Mesa's GL driver keeps a few small blocks for the life of the process and frees
+// them nowhere; unloaded with SDL video, they show as leaks of an unknown module.
+// Kept loaded, they stay reachable and are not ours to report.
+inline void KeepGraphicsDriversLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos || line.find("/dri/", path) == std::string::npos) continue;
+    dlopen(line.c_str() + path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
+// Closes the display when a case ends, early returns included: declared after an
+// XServer, it goes first, while the X server it talks to still runs.
+struct DisplayClosedAtEnd {
+  DisplayClosedAtEnd() = default;
+  DisplayClosedAtEnd(const DisplayClosedAtEnd&) = delete;
+  DisplayClosedAtEnd& operator=(const DisplayClosedAtEnd&) = delete;
+  ~DisplayClosedAtEnd() {
+    KeepGraphicsDriversLoaded();
+    ResetDisplay();
+  }
+};
 
 inline std::string DebugLogText() {
   if (!testsupport::FileExists("debug.txt")) return "";

@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "display/display_support.h"
+#include "display/x_server.h"
 
 namespace {
 using namespace displaytest;
 
 TEST(MessageBox, WithoutADisplayWritesCaptionAndTextToStandardError) {
+  StartFromAClosedDisplay();
+  DisplayEnvironmentKept environment;
   ASSERT_EQ(unsetenv("DISPLAY"), 0);
   ASSERT_EQ(unsetenv("WAYLAND_DISPLAY"), 0);
   testing::internal::CaptureStderr();
@@ -18,6 +21,9 @@ TEST(MessageBox, WithoutADisplayWritesCaptionAndTextToStandardError) {
 }
 
 TEST(MessageBox, AHeadlessDisplayNeverOpensABoxEvenWhereAScreenExists) {
+  StartFromAClosedDisplay();
+  DisplayClosedAtEnd closer;
+  DisplayEnvironmentKept environment;
   // A display named in the environment that nobody answers: a box would fail or hang.
   ASSERT_EQ(setenv("DISPLAY", ":99999", 1), 0);
   DisplaySettings settings;

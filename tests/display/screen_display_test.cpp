@@ -44,8 +44,10 @@ void PrintTo(const ScreenCase& c, std::ostream* out) { *out << int(c.depth) << "
 class ScreenDisplay : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenDisplay, ShowsTheFrameScaledToFourByThreeWithBlackBorders) {
+  StartFromAClosedDisplay();
   XServer server("1024x600x24");
   if (!server.running()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  DisplayClosedAtEnd closer;
   DisplaySettings settings;
   settings.depth = GetParam().depth;
   SetDisplaySettings(settings);
@@ -88,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ScreenCase{15, "red mask 31744\r\ngreen mask 992\r\nblue mask 31\r\n"}));
 
 TEST(ScreenDisplay, AWindowedShowScalesToItsWindow) {
+  StartFromAClosedDisplay();
   XServer server("1024x768x24");
   if (!server.running()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  DisplayClosedAtEnd closer;
   DisplaySettings settings;
   settings.windowed = true;
   SetDisplaySettings(settings);
@@ -115,7 +119,7 @@ TEST(ScreenDisplay, RefusesToRunInvisiblyWithoutADisplay) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SetDisplaySettings(DisplaySettings{});
+        StartFromAClosedDisplay();
         SetMessageBoxOutput(MessageBoxOutput::StandardError);
         WindowHandle window = nullptr;
         OpenDisplay(320, 200, &window);

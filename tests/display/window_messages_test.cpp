@@ -83,6 +83,7 @@ TEST_F(WindowMessages, TheQuitMessageComesAfterEverythingAlreadyQueued) {
 }
 
 TEST(WindowMessagesWithoutSdl, AThreadWithNothingQueuedSaysSo) {
+  StartFromAClosedDisplay();
   WindowMessage message{};
   EXPECT_FALSE(PeekWindowMessage());
   EXPECT_EQ(GetWindowMessage(&message), -1);

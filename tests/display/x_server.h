@@ -1,15 +1,43 @@
 #pragma once
-// A private X server (Xvfb) for one test process: started on a free display
-// number, named in DISPLAY, and stopped with the process.
+// A private X server (Xvfb) for one test case: started on a free display number,
+// named in DISPLAY while it runs; stopping it puts DISPLAY and WAYLAND_DISPLAY back.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace displaytest {
+
+// Puts DISPLAY and WAYLAND_DISPLAY back as they were when the case ends, so that a
+// case which names or hides a screen leaves the next one the same environment.
+class DisplayEnvironmentKept {
+ public:
+  DisplayEnvironmentKept() : x11_(Read("DISPLAY")), wayland_(Read("WAYLAND_DISPLAY")) {}
+  ~DisplayEnvironmentKept() {
+    Restore("DISPLAY", x11_);
+    Restore("WAYLAND_DISPLAY", wayland_);
+  }
+  DisplayEnvironmentKept(const DisplayEnvironmentKept&) = delete;
+  DisplayEnvironmentKept& operator=(const DisplayEnvironmentKept&) = delete;
+
+ private:
+  static std::optional<std::string> Read(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  std::optional<std::string> x11_, wayland_;
+};
 
 class XServer {
  public:
@@ -59,6 +87,7 @@ class XServer {
   bool running() const { return !display_.empty(); }
 
  private:
+  DisplayEnvironmentKept environment_;  // first made, last undone
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -12,13 +12,13 @@
 
 namespace musictest {
 
+// Starts from a closed sound library, whatever an earlier case of the process left.
 inline void UseSteppedOutput(uint32_t latency) {
+  ResetSoundLibrary();
   SoundSettings settings;
   settings.output = SoundOutputKind::Stepped;
   settings.steppedLatency = latency;
   SetSoundSettings(settings);
-  SetSoundFaults(SoundFaults{});
-  ClearSoundCallTrace();
 }
 
 inline void WriteThreeOrderSong(const char* name) {
