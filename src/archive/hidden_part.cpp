@@ -6,6 +6,7 @@
 #include "base/file_io.h"
 #include "archive/hidden_data.h"
 #include "base/message.h"
+#include "base/program_end.h"
 
 namespace {
 
@@ -43,5 +44,5 @@ void CheckHiddenPart() {
   for (uint32_t i = 0; i < HiddenFileSize; ++i) file[i] = HiddenFileBytes[i] ^ HiddenFileKey;
   WriteWholeFileOrFail("hidden.rar", file, HiddenFileSize);
   ShowMessage(nullptr, "Hidden file extracted.", "Yaay, you found the hidden part.", MessageIcon::Information);
-  std::exit(0);
+  EndProgram(0);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/io_error.h"
+#include "base/program_end.h"
 #include "formats/model.h"
 #include "formats/picture.h"
 #include "formats/tga_reader.h"
@@ -203,7 +204,7 @@ bool BuildScene(Scene& scene, const char* fileName) {
   }
   if (model.cameraCount == 0) {
     PrintLine("*** No cameras in mesh!\n");
-    std::exit(0);
+    EndProgram(0);
   }
   FillScene(scene, model);
   ReleaseModel();

@@ -148,8 +148,18 @@ INSTANTIATE_TEST_SUITE_P(Bomberclone, PlayModuleOnOthersModules,
 
 TEST(PlayModuleTool, RefusesAMissingFile) {
   std::string output;
-  EXPECT_EQ(RunCommand(ToolPath("vesper-play-module") + " no-such.xm --virtual 2>&1", &output), 1);
+  EXPECT_EQ(RunCommand(ToolPath("vesper-play-module") + " no-such.xm --virtual 2>&1", &output), 2);
   EXPECT_NE(output.find("cannot open \"no-such.xm\""), std::string::npos) << output;
+}
+
+// The show's own failure would be a message box and status 0; the tool says what is wrong.
+TEST(PlayModuleTool, RefusesAFileThatIsNoModule) {
+  testsupport::WriteFileBytes("text.xm", {'n', 'o', ' ', 'm', 'u', 's', 'i', 'c', '\n'});
+  for (const char* mode : {" --virtual", ""}) {
+    std::string output;
+    EXPECT_EQ(RunCommand(ToolPath("vesper-play-module") + " text.xm" + mode + " 2>&1", &output), 1) << mode;
+    EXPECT_EQ(output, "vesper-play-module: \"text.xm\" is no module we can play\n") << mode;
+  }
 }
 
 }  // namespace

@@ -113,20 +113,20 @@ TEST_F(SceneViewer, Refusals) {
     int status;
     const char* says;  // in standard output and error together
   } cases[] = {
-      {"", 2, "no scene file given"},
-      {"test.3ds", 2, "no output given"},
-      {"test.3ds -o x.bmp", 2, "must end in .png or .raw"},
-      {"test.3ds --frames 0..3 -o x.raw", 2, "a .raw output holds one frame"},
-      {"test.3ds --frames 9..3 -o x.png", 2, "runs backwards"},
-      {"test.3ds --frames 0..100 -o x.png", 2, "more than 100 frames"},
+      {"", 1, "no scene file given"},
+      {"test.3ds", 1, "no output given"},
+      {"test.3ds -o x.bmp", 1, "must end in .png or .raw"},
+      {"test.3ds --frames 0..3 -o x.raw", 1, "a .raw output holds one frame"},
+      {"test.3ds --frames 9..3 -o x.png", 1, "runs backwards"},
+      {"test.3ds --frames 0..100 -o x.png", 1, "more than 100 frames"},
       {"test.3ds --camera 1 -o x.png", 1, "there is no camera 1"},
-      {"test.3ds --texture 256=stripes.tga -o x.png", 2, "a texture slot must be a whole number from 0 to 255"},
-      {"test.3ds --wobble -1 -o x.png", 2, "the wobble phase must be"},
-      {"test.3ds --frame 3 --frame 4 -o x.png", 2, "give one --frame or --frames"},
-      {"test.3ds --bogus -o x.png", 2, "unknown option \"--bogus\""},
-      {"missing.3ds -o x.png", 1, "\xBB ERROR! Can't open .3DS file!"},
+      {"test.3ds --texture 256=stripes.tga -o x.png", 1, "a texture slot must be a whole number from 0 to 255"},
+      {"test.3ds --wobble -1 -o x.png", 1, "the wobble phase must be"},
+      {"test.3ds --frame 3 --frame 4 -o x.png", 1, "give one --frame or --frames"},
+      {"test.3ds --bogus -o x.png", 1, "unknown option \"--bogus\""},
+      {"missing.3ds -o x.png", 2, "\xBB ERROR! Can't open .3DS file!"},
       {"test.3ds --texture 0=missing.tga -o x.png", 2, "missing.tga"},
-      {"nocamera.3ds -o x.png", 0, "*** No cameras in mesh!"},
+      {"nocamera.3ds -o x.png", 1, "*** No cameras in mesh!"},
   };
   for (const auto& c : cases) {
     std::string output;

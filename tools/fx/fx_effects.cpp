@@ -254,7 +254,13 @@ void PrintFxHelp() {
       "usage: vesper-fx EFFECT [NAME=VALUE ...] [--in PICTURE.tga] [--texture TEXTURE.tga] -o OUT.png|OUT.raw\n"
       "Draws one effect into a frame buffer cleared to 0 and writes it as a PNG or as the raw\n"
       "256000 bytes of the frame buffer. Integers are decimal or 0x hex and keep the low bits\n"
-      "of their argument's type; without --in or --texture a built-in test pattern is used.\n\n"
+      "of their argument's type; without --in or --texture a built-in test pattern is used.\n"
+      "\n"
+      "  --in PICTURE.tga       the picture an effect draws (24-bit uncompressed TGA)\n"
+      "  --texture TEXTURE.tga  the texture of the warp-grid and polar effects\n"
+      "  -o OUT                 OUT.png, or OUT.raw for the 256000 frame-buffer bytes\n"
+      "  --help                 print this and end\n"
+      "\n"
       "effects:\n");
   for (const EffectInfo& effect : Effects()) {
     std::printf("  %s: %s\n", effect.name, effect.summary);
@@ -262,6 +268,15 @@ void PrintFxHelp() {
       std::printf("      %s=%s\t%s\n", p.name, p.defaultValue, p.meaning);
     }
   }
+  std::printf(
+      "\n"
+      "Refused: unknown effects and parameters, a parameter given twice, values that are\n"
+      "not numbers, a zoom of 0, centres off the screen, polar points past the table, a\n"
+      "picture or texture of the wrong size for its effect, an output that is not .png\n"
+      "or .raw.\n"
+      "\n"
+      "Exit status: 0 the picture is written; 1 a refused call; 2 a file step failed (a\n"
+      "picture that cannot be read, an output that cannot be written).\n");
 }
 
 const uint32_t* DrawFxEffect(const FxCommand& command, const FxInputs& inputs) {

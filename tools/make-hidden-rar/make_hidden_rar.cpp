@@ -5,9 +5,11 @@
 // TGA picture. Writes it plainly to OUT.rar and, XORed with KEY, as a C++ source to
 // OUT.cpp, together with the 85-character stored text that carries WORD with every
 // character code raised by one at characters 51 to 74.
+// Exit status 0 when both are written, 1 on a usage error, 2 when a write fails.
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +26,29 @@ constexpr size_t StoredTextLength = 85;
 constexpr size_t WordStart = 50;
 constexpr int PictureSide = 36;
 
-[[noreturn]] void Fail(const std::string& message) {
+const char* const Manual =
+    "usage: make-hidden-rar WORD KEY OUT.rar OUT.cpp\n"
+    "Builds the file the show hides in its executable: a RAR archive (format 1.5 to 4.x,\n"
+    "stored entries) of exactly 4907 bytes holding a greetings text and a small TGA\n"
+    "picture. Writes it plainly to OUT.rar and, XORed with KEY, as a C++ source to\n"
+    "OUT.cpp, together with the 85-character stored text that carries WORD with every\n"
+    "character code raised by one. The build runs it; nobody needs to.\n"
+    "\n"
+    "  WORD     the hidden word: 24 printable ASCII characters without spaces\n"
+    "  KEY      the byte the archive is XORed with, 1 to 255 (decimal or 0x hex)\n"
+    "  --help   print this and end\n"
+    "\n"
+    "Refused: a word of another length or with other characters, a key outside 1 to 255.\n"
+    "\n"
+    "Exit status: 0 both files written; 1 a refused word or key, or a usage error; 2 a\n"
+    "file cannot be written.\n";
+
+constexpr int UsageStatus = 1;
+constexpr int FileStatus = 2;
+
+[[noreturn]] void Fail(const std::string& message, int status = UsageStatus) {
   std::fprintf(stderr, "make-hidden-rar: %s\n", message.c_str());
-  std::exit(1);
+  std::exit(status);
 }
 
 
@@ -165,7 +187,7 @@ void WriteFile(const char* path, const std::string& content) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr || std::fwrite(content.data(), 1, content.size(), file) != content.size() ||
       std::fclose(file) != 0) {
-    Fail(std::string("cannot write ") + path);
+    Fail(std::string("cannot write \"") + path + "\": " + std::strerror(errno), FileStatus);
   }
 }
 
@@ -186,7 +208,11 @@ std::string MakeSource(const std::string& storedText, const std::vector<uint8_t>
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) Fail("usage: make-hidden-rar WORD KEY OUT.rar OUT.cpp");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Manual, stdout);
+    return 0;
+  }
+  if (argc != 5) Fail("usage: make-hidden-rar WORD KEY OUT.rar OUT.cpp (--help for the manual)");
   const std::string word = argv[1];
   if (word.size() != WordLength) Fail("the hidden word must have 24 characters");
   for (char c : word) {

@@ -3,13 +3,16 @@
 // are heard, so that the sync can be checked by ear. With --virtual nothing is
 // played: in virtual time it prints "SAMPLE ORDER ROW" at every change of order or
 // row (SAMPLE counted at 44100 Hz from the start of the music), then "end SAMPLES".
-#include <cerrno>
+// Exit status 0 when played, 1 for a file that is no module or a usage error, 2
+// when the file cannot be read.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "base/file_io.h"
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "app/virtual_time.h"
@@ -18,8 +21,26 @@ namespace {
 // Virtual time moves on by one position mark at a time.
 constexpr uint64_t VirtualStep = 32;
 
+const char* const Manual =
+    "usage: vesper-play-module FILE [--virtual] [--scaler S]\n"
+    "Plays a module (XM, MOD, S3M, IT, ...) once from the start through the show's own\n"
+    "music layer, with the show's settings, and prints the order and row as they are\n"
+    "heard (the output's latency taken into account), so that the sync can be checked\n"
+    "by ear. Without a sound card it plays on a silent output in real time.\n"
+    "\n"
+    "  --virtual    play nothing: in virtual time, print \"SAMPLE ORDER ROW\" at every\n"
+    "               change of order or row (SAMPLE counted at 44100 Hz from the start of\n"
+    "               the music), then \"end SAMPLES\" with the song's length\n"
+    "  --scaler S   the position scaler, 1 to 256: S steps of the row a row (default 1)\n"
+    "  --help       print this and end\n"
+    "\n"
+    "Refused: a file that libopenmpt does not read as a module, or larger than 64 MB.\n"
+    "\n"
+    "Exit status: 0 played to its end; 1 the file is no module we can play, or a usage\n"
+    "error; 2 the file cannot be read.\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: vesper-play-module FILE [--virtual] [--scaler S]\n");
+  std::fprintf(stderr, "usage: vesper-play-module FILE [--virtual] [--scaler S] (--help for the manual)\n");
   return 1;
 }
 
@@ -78,6 +99,12 @@ int main(int argc, char** argv) {
   const char* fileName = nullptr;
   bool virtualTime = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(Manual, stdout);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--virtual") == 0) {
       virtualTime = true;
     } else if (std::strcmp(argv[i], "--scaler") == 0 && i + 1 < argc) {
@@ -95,11 +122,12 @@ int main(int argc, char** argv) {
     }
   }
   if (fileName == nullptr) return Usage();
-  std::FILE* probe = std::fopen(fileName, "rb");
-  if (probe == nullptr) {
-    std::fprintf(stderr, "vesper-play-module: cannot open \"%s\": %s\n", fileName, std::strerror(errno));
+  // Asked first, so that a file that is no module gets a clear line and status 1
+  // instead of the show's message box, which ends with status 0.
+  const std::vector<uint8_t> bytes = ReadWholeFileOrFail(fileName);
+  if (SoundProbeModule(bytes.data(), bytes.size()) == 0) {
+    std::fprintf(stderr, "vesper-play-module: \"%s\" is no module we can play\n", fileName);
     return 1;
   }
-  std::fclose(probe);
   return virtualTime ? PlayVirtually(fileName) : PlayAloud(fileName);
 }

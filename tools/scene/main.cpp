@@ -1,13 +1,14 @@
 // vesper-scene: renders frames of a 3DS scene the way the show does, into a
 // PNG (one frame, or a strip of frames side by side) or the raw 256000 bytes
 // of one frame buffer. Exit status 0 when written, 1 when the scene cannot be
-// built or the camera does not exist, 2 on a usage or file error.
+// drawn or on a usage error, 2 when a file step fails.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
+#include "base/program_end.h"
 #include "formats/picture.h"
 #include "formats/png_writer.h"
 #include "scene/scene_build.h"
@@ -36,15 +37,31 @@ void PlaceGlowPoints(uint16_t f) {
   }
 }
 
+// The builder ends the show with status 0 on a scene without cameras; for the tool
+// that means nothing was drawn. Other ends keep their status.
+[[noreturn]] void EndWithoutPicture(int status) {
+  SetProgramEndHook(nullptr);
+  EndProgram(status == 0 ? 1 : status);
+}
+
+bool CanOpen(const char* fileName) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const SceneArguments args = ParseSceneArguments(argc, argv);
   Scene& scene = ViewedScene;
+  SetProgramEndHook(EndWithoutPicture);
   if (!BuildScene(scene, args.sceneFile.c_str())) {
     std::fprintf(stderr, "vesper-scene: \"%s\" gives no scene to draw\n", args.sceneFile.c_str());
-    return 1;
+    return CanOpen(args.sceneFile.c_str()) ? 1 : 2;
   }
+  SetProgramEndHook(nullptr);
   if (args.camera > scene.lastCamera) {
     std::fprintf(stderr, "vesper-scene: \"%s\" has cameras 0..%d; there is no camera %u\n", args.sceneFile.c_str(),
                  scene.lastCamera, unsigned(args.camera));

@@ -10,20 +10,36 @@ namespace {
 
 const char Usage[] =
     "usage: vesper-scene FILE.3ds [--texture SLOT=FILE.tga ...] [--camera N]\n"
-    "                    [--frame F | --frames A..B] [--wobble PHASE] [--glow] -o OUT\n"
-    "  Builds the scene and renders one frame (or a strip of frames A..B side by side,\n"
-    "  at most 100) into a frame buffer cleared to black.\n"
+    "                    [--frame F | --frames A..B] [--wobble PHASE] [--glow] -o OUT\n";
+
+const char Manual[] =
+    "Draws frames of a 3DS scene the way the show does: builds the scene, then renders\n"
+    "one frame (or a strip of frames A..B side by side, at most 100) into a frame buffer\n"
+    "cleared to black, mirrored left to right and mapped affinely as the show draws it.\n"
+    "\n"
     "  --texture SLOT=FILE.tga  a 256 x 256 TGA texture for material SLOT (0..255);\n"
-    "                           faces whose slot has none are drawn with a checker\n"
+    "                           faces whose slot has none are drawn with a grey checker\n"
     "  --camera N               the camera to look through (default 0)\n"
     "  --frame F                the frame number (default the scene's first frame)\n"
+    "  --frames A..B            frames A to B side by side in one PNG\n"
     "  --wobble PHASE           wobble object 1 with phase 0..255\n"
     "  --glow                   draw the 101 glow points of the particle scene\n"
-    "  -o OUT                   OUT.png, or OUT.raw for the 256000 bytes of one frame\n";
+    "  -o OUT                   OUT.png, or OUT.raw for the 256000 bytes of one frame\n"
+    "  --help                   print this and end\n"
+    "\n"
+    "Refused: a scene the 3DS reader refuses, or one beyond what a scene holds (more than\n"
+    "256 objects, cameras, materials or tracks, more than 1025 vertices in an object, more\n"
+    "than 51 keys), with one line on standard output; a scene without cameras (\"*** No\n"
+    "cameras in mesh!\"); a camera that does not exist. A texture that is not 256 x 256 is\n"
+    "reported and its faces are left out.\n"
+    "\n"
+    "Exit status: 0 the picture is written; 1 the scene cannot be drawn, or a usage\n"
+    "error; 2 a file step failed (the scene or a texture cannot be read, the output\n"
+    "cannot be written).\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "vesper-scene: %s\n%s", message.c_str(), Usage);
-  std::exit(2);
+  std::exit(1);
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -53,6 +69,7 @@ SceneArguments ParseSceneArguments(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
+      std::fputs(Manual, stdout);
       std::exit(0);
     }
     if (arg == "--glow") {

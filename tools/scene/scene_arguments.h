@@ -27,5 +27,5 @@ struct SceneArguments {
 constexpr int MaxStripFrames = 100;
 
 // Parses argv; on a usage error prints one line and the usage on standard
-// error and exits with status 2; --help prints the usage and exits 0.
+// error and exits with status 1; --help prints the manual and exits 0.
 SceneArguments ParseSceneArguments(int argc, char** argv);
