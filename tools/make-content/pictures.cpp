@@ -231,16 +231,19 @@ Canvas MakeFoxtrot() {
 
 Canvas MakeTitleHalf(int half) {
   // "ves" ends at its box's right edge and "per" starts at its left, so the two
-  // halves read as one word across the 10-pixel gap between the boxes.
+  // halves read as one word across the gap between the boxes. Both are set at
+  // one size; neither has an ascender, so their tops share the x-height line.
   Canvas canvas = MakeCanvas(150, 110, {0, 0, 0});
-  const Mask both = TypesetLine(Typeface::Display, "vesper", 120, 0);
-  const Mask mask = TypesetLine(Typeface::Display, half == 0 ? "ves" : "per", both.height > 100 ? 100 : 120, 0);
-  const Mask fitted = mask.width > 136 || mask.height > 96 ? TypesetToFit(Typeface::Display, half == 0 ? "ves" : "per",
-                                                                           136, 96, 120, 0)
-                                                            : mask;
-  const int x = half == 0 ? 150 - 7 - fitted.width : 7;
-  const int y = 104 - 4 - fitted.height;
-  PaintLettering(canvas, fitted, x, y, Lettering{Gold, Rose, Violet * 0.6, 3, Violet * 0.7, 5, 0});
+  int size = 130;
+  while (size > 20) {
+    const Mask ves = TypesetLine(Typeface::Display, "ves", size), per = TypesetLine(Typeface::Display, "per", size);
+    if (ves.width <= 136 && per.width <= 136 && per.height <= 94 && ves.height <= 94) break;
+    --size;
+  }
+  const Mask mask = TypesetLine(Typeface::Display, half == 0 ? "ves" : "per", size);
+  const int top = (110 - TypesetLine(Typeface::Display, "per", size).height) / 2;
+  const int x = half == 0 ? 150 - 7 - mask.width : 7;
+  PaintLettering(canvas, mask, x, top, Lettering{Gold, Rose, Violet * 0.6, 3, Violet * 0.7, 5, 0});
   return canvas;
 }
 

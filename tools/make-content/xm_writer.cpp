@@ -1,6 +1,6 @@
 #include "xm_writer.h"
 
-#include "common/little_endian.h"
+#include "base/little_endian.h"
 
 #include <cstdio>
 #include <cstdlib>
