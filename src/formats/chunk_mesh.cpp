@@ -1,5 +1,6 @@
 // Handlers of the mesh object, light and camera chunks.
 #include "formats/chunk_handlers.h"
+#include "formats/chunk_ids.h"
 #include "formats/chunk_reader.h"
 #include "formats/chunk_table.h"
 #include "formats/model_build.h"
@@ -19,14 +20,6 @@ constexpr uint16_t FaceBcVisible = 1 << 1;
 constexpr uint16_t FaceAbVisible = 1 << 2;
 constexpr uint16_t FaceUWrap = 1 << 3;
 constexpr uint16_t FaceVWrap = 1 << 4;
-
-// Where the twelve singles of the matrix chunk go, in file order: the rows
-// and the columns of the file's system both have y and z exchanged.
-struct MatrixCell {
-  int row, column;
-};
-const MatrixCell MatrixOrder[12] = {{0, 0}, {0, 2}, {0, 1}, {2, 0}, {2, 2}, {2, 1},
-                                    {1, 0}, {1, 2}, {1, 1}, {3, 0}, {3, 2}, {3, 1}};
 
 // The object the data chunk belongs to; a data chunk before any object
 // makes the file corrupt.
@@ -122,7 +115,7 @@ void ReadMappingCoordinates(uint32_t, uint32_t) {
 void ReadObjectMatrix(uint32_t, uint32_t) {
   ModelObject* object = CurrentObject();
   if (object == nullptr) return;
-  for (const MatrixCell& cell : MatrixOrder) object->meshMatrix[cell.row][cell.column] = ReadSingle();
+  for (const MatrixCell& cell : MatrixFileOrder) object->meshMatrix[cell.row][cell.column] = ReadSingle();
 }
 
 void ReadObjectVisibility(uint32_t, uint32_t) {

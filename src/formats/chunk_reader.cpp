@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/chunk_ids.h"
 #include "formats/model_error.h"
 
 ChunkReaderState ChunkReader;
@@ -105,7 +106,5 @@ bool ReadName(char (&name)[ChunkNameLength + 1]) {
 }
 
 void ReadExchangedTriple(float (&triple)[3]) {
-  triple[0] = ReadSingle();
-  triple[2] = ReadSingle();
-  triple[1] = ReadSingle();
+  for (const int component : TripleFileOrder) triple[component] = ReadSingle();
 }

@@ -1,13 +1,12 @@
 #include "formats/chunk_table.h"
 
 #include "formats/chunk_handlers.h"
+#include "formats/chunk_ids.h"
 #include "formats/chunk_reader.h"
 #include "formats/model_error.h"
 
 namespace {
 
-constexpr uint16_t MainChunk = 0x4D4D;
-constexpr uint32_t ChunkHeaderSize = 6;
 // Real files nest six deep; a crafted file must not exhaust the stack.
 constexpr uint32_t DeepestLevel = 2 * 32;
 
@@ -19,52 +18,52 @@ struct ChunkEntry {
 
 // Sorted by id.
 const ChunkEntry ChunkTable[] = {
-    {0x0010, "RGB float color", ReadFloatColour},
-    {0x0011, "RGB byte color", ReadByteColour},
-    {0x0030, "WORD value", ReadWordValue},
-    {0x1200, "Background color", nullptr},
-    {0x2100, "Ambient color", nullptr},
-    {0x3D3D, "Editor", nullptr},
-    {0x4000, "Object block", ReadObjectBlock},
-    {0x4100, "Object mesh", ReadObjectMesh},
-    {0x4110, "Vertex list", ReadVertexList},
-    {0x4120, "Face list", ReadFaceList},
-    {0x4130, "Faces mapping list", ReadFacesMappingList},
-    {0x4140, "Mapping coordinates list", ReadMappingCoordinates},
-    {0x4160, "Object transformation matrix", ReadObjectMatrix},
-    {0x4165, "Object visibility", ReadObjectVisibility},
-    {0x4600, "Light", ReadLight},
-    {0x4700, "Camera", ReadCamera},
-    {0x4D4D, "Main", nullptr},
-    {0xA000, "Material name", ReadMaterialName},
-    {0xA010, "Material ambient color", ReadMaterialAmbient},
-    {0xA200, "Material texture data", ReadMaterialTexture},
-    {0xA300, "Texture map filename", ReadTextureFileName},
-    {0xAFFF, "Material block", ReadMaterialBlock},
-    {0xB000, "Keyframer", nullptr},
-    {0xB002, "Object track info", ReadObjectTrack},
-    {0xB003, "Camera position track info", ReadCameraTrack},
-    {0xB004, "Camera target track info", ReadCameraTargetTrack},
-    {0xB005, "Spotlight(?) position track info", ReadSpotlightTrack},
-    {0xB006, "Spotlight(?) target position track info", ReadSpotlightTargetTrack},
-    {0xB007, "Omnilight(?) positition track info", ReadOmnilightTrack},
-    {0xB008, "Frames info", ReadFramesInfo},
-    {0xB010, "Track name", ReadTrackName},
-    {0xB013, "Track pivot point", ReadTrackPivot},
-    {0xB020, "Track position keys", ReadPositionKeys},
-    {0xB021, "Track rotate keys", ReadRotationKeys},
-    {0xB022, "Track scale keys", ReadScaleKeys},
-    {0xB023, "Track camera FOV keys", ReadFovKeys},
-    {0xB024, "Track camera roll keys", ReadRollKeys},
-    {0xB026, "Track morph keys", ReadMorphKeys},
-    {0xB029, "Track hide keys", SkipHideKeys},
-    {0xB030, "Track number", ReadTrackNumber},
+    {ChunkFloatColour, "RGB float color", ReadFloatColour},
+    {ChunkByteColour, "RGB byte color", ReadByteColour},
+    {ChunkWordValue, "WORD value", ReadWordValue},
+    {ChunkBackgroundColour, "Background color", nullptr},
+    {ChunkAmbientColour, "Ambient color", nullptr},
+    {ChunkEditor, "Editor", nullptr},
+    {ChunkObjectBlock, "Object block", ReadObjectBlock},
+    {ChunkObjectMesh, "Object mesh", ReadObjectMesh},
+    {ChunkVertexList, "Vertex list", ReadVertexList},
+    {ChunkFaceList, "Face list", ReadFaceList},
+    {ChunkFacesMapping, "Faces mapping list", ReadFacesMappingList},
+    {ChunkMappingCoordinates, "Mapping coordinates list", ReadMappingCoordinates},
+    {ChunkObjectMatrix, "Object transformation matrix", ReadObjectMatrix},
+    {ChunkObjectVisibility, "Object visibility", ReadObjectVisibility},
+    {ChunkLight, "Light", ReadLight},
+    {ChunkCamera, "Camera", ReadCamera},
+    {ChunkMain, "Main", nullptr},
+    {ChunkMaterialName, "Material name", ReadMaterialName},
+    {ChunkMaterialAmbient, "Material ambient color", ReadMaterialAmbient},
+    {ChunkMaterialTexture, "Material texture data", ReadMaterialTexture},
+    {ChunkTextureFile, "Texture map filename", ReadTextureFileName},
+    {ChunkMaterialBlock, "Material block", ReadMaterialBlock},
+    {ChunkKeyframer, "Keyframer", nullptr},
+    {ChunkObjectTrack, "Object track info", ReadObjectTrack},
+    {ChunkCameraTrack, "Camera position track info", ReadCameraTrack},
+    {ChunkCameraTargetTrack, "Camera target track info", ReadCameraTargetTrack},
+    {ChunkSpotlightTrack, "Spotlight(?) position track info", ReadSpotlightTrack},
+    {ChunkSpotlightTargetTrack, "Spotlight(?) target position track info", ReadSpotlightTargetTrack},
+    {ChunkOmnilightTrack, "Omnilight(?) positition track info", ReadOmnilightTrack},
+    {ChunkFramesInfo, "Frames info", ReadFramesInfo},
+    {ChunkTrackName, "Track name", ReadTrackName},
+    {ChunkTrackPivot, "Track pivot point", ReadTrackPivot},
+    {ChunkPositionKeys, "Track position keys", ReadPositionKeys},
+    {ChunkRotationKeys, "Track rotate keys", ReadRotationKeys},
+    {ChunkScaleKeys, "Track scale keys", ReadScaleKeys},
+    {ChunkFovKeys, "Track camera FOV keys", ReadFovKeys},
+    {ChunkRollKeys, "Track camera roll keys", ReadRollKeys},
+    {ChunkMorphKeys, "Track morph keys", ReadMorphKeys},
+    {ChunkHideKeys, "Track hide keys", SkipHideKeys},
+    {ChunkTrackNumber, "Track number", ReadTrackNumber},
 };
 
 }  // namespace
 
 ChunkLookUp LookUpChunk(uint16_t id) {
-  if (id >= 0x0010) {
+  if (id >= ChunkFloatColour) {
     for (const ChunkEntry& entry : ChunkTable) {
       if (entry.id == id) return {true, entry.name, entry.handler};
     }
@@ -87,7 +86,7 @@ void WalkChunks(uint32_t level, uint32_t end) {
     uint32_t length = ReadDword();
     // The id is tested before the length, so that a run of zero bytes is not
     // taken for an empty but valid file.
-    if (level == 0 && id != MainChunk) {
+    if (level == 0 && id != ChunkMain) {
       SetModelError(ModelErrorNot3ds);
       return;
     }

@@ -4,76 +4,19 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "base/little_endian.h"
+#include "formats/chunk_ids.h"
 
 namespace {
 
-// Chunk ids, as the reader knows them (chunk_table.cpp), plus those that only
-// other programs read: the version chunks, the master scale and the
-// keyframer header.
-enum : uint16_t {
-  ChunkWordValue = 0x0030,
-  ChunkByteColour = 0x0011,
-  ChunkFileVersion = 0x0002,
-  ChunkMasterScale = 0x0100,
-  ChunkEditor = 0x3D3D,
-  ChunkMeshVersion = 0x3D3E,
-  ChunkObjectBlock = 0x4000,
-  ChunkObjectMesh = 0x4100,
-  ChunkVertexList = 0x4110,
-  ChunkFaceList = 0x4120,
-  ChunkFacesMapping = 0x4130,
-  ChunkMappingCoordinates = 0x4140,
-  ChunkObjectMatrix = 0x4160,
-  ChunkObjectVisibility = 0x4165,
-  ChunkLight = 0x4600,
-  ChunkCamera = 0x4700,
-  ChunkMain = 0x4D4D,
-  ChunkMaterialName = 0xA000,
-  ChunkMaterialAmbient = 0xA010,
-  ChunkMaterialTexture = 0xA200,
-  ChunkTextureFile = 0xA300,
-  ChunkMaterialBlock = 0xAFFF,
-  ChunkKeyframer = 0xB000,
-  ChunkKeyframerHeader = 0xB00A,
-  ChunkFramesInfo = 0xB008,
-  ChunkTrackName = 0xB010,
-  ChunkTrackPivot = 0xB013,
-  ChunkPositionKeys = 0xB020,
-  ChunkRotationKeys = 0xB021,
-  ChunkScaleKeys = 0xB022,
-  ChunkFovKeys = 0xB023,
-  ChunkRollKeys = 0xB024,
-  ChunkMorphKeys = 0xB026,
-  ChunkTrackNumber = 0xB030,
-};
-
 constexpr uint32_t FileVersion = 3;
 
-// The file positions of the matrix chunk's twelve singles, by (row, column)
-// of the stored matrix: the inverse of the reader's exchange.
-struct MatrixCell {
-  int row, column;
-};
-const MatrixCell MatrixOrder[12] = {{0, 0}, {0, 2}, {0, 1}, {2, 0}, {2, 2}, {2, 1},
-                                    {1, 0}, {1, 2}, {1, 1}, {3, 0}, {3, 2}, {3, 1}};
-
 using Bytes = std::vector<uint8_t>;
-
-void PutByte(Bytes& out, uint8_t value) { out.push_back(value); }
-
-void PutWord(Bytes& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutDword(Bytes& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 void PutSingle(Bytes& out, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  PutDword(out, bits);
+  PutLe32(out, bits);
 }
 
 void PutName(Bytes& out, const char* name) {
@@ -81,18 +24,16 @@ void PutName(Bytes& out, const char* name) {
   out.push_back(0);
 }
 
-// A stored triple goes out with its second and third components exchanged back.
+// A stored triple goes out in the file's order of the axes, as the reader takes it in.
 void PutTriple(Bytes& out, const float (&triple)[3]) {
-  PutSingle(out, triple[0]);
-  PutSingle(out, triple[2]);
-  PutSingle(out, triple[1]);
+  for (const int component : TripleFileOrder) PutSingle(out, triple[component]);
 }
 
 // Starts a chunk and returns where its length goes; EndChunk fills it in.
 size_t BeginChunk(Bytes& out, uint16_t id) {
   size_t start = out.size();
-  PutWord(out, id);
-  PutDword(out, 0);
+  PutLe16(out, id);
+  PutLe32(out, 0);
   return start;
 }
 
@@ -103,7 +44,7 @@ void EndChunk(Bytes& out, size_t start) {
 
 void PutDwordChunk(Bytes& out, uint16_t id, uint32_t value) {
   size_t chunk = BeginChunk(out, id);
-  PutDword(out, value);
+  PutLe32(out, value);
   EndChunk(out, chunk);
 }
 
@@ -115,14 +56,14 @@ void PutMaterial(Bytes& out, const ModelMaterial& material) {
 
   size_t ambient = BeginChunk(out, ChunkMaterialAmbient);
   size_t colour = BeginChunk(out, ChunkByteColour);
-  for (int i = 0; i < 3; ++i) PutByte(out, material.ambient[i]);
+  for (int i = 0; i < 3; ++i) PutLe8(out, material.ambient[i]);
   EndChunk(out, colour);
   EndChunk(out, ambient);
 
   if (material.textureFile[0] != '\0' || material.texturePercent != 0) {
     size_t texture = BeginChunk(out, ChunkMaterialTexture);
     size_t percent = BeginChunk(out, ChunkWordValue);
-    PutWord(out, material.texturePercent);
+    PutLe16(out, material.texturePercent);
     EndChunk(out, percent);
     size_t file = BeginChunk(out, ChunkTextureFile);
     PutName(out, material.textureFile);
@@ -160,8 +101,8 @@ void PutFacesMapping(Bytes& out, const ModelObject& object) {
     }
     size_t mapping = BeginChunk(out, ChunkFacesMapping);
     PutName(out, name);
-    PutWord(out, static_cast<uint16_t>(faces.size()));
-    for (uint16_t face : faces) PutWord(out, face);
+    PutLe16(out, static_cast<uint16_t>(faces.size()));
+    for (uint16_t face : faces) PutLe16(out, face);
     EndChunk(out, mapping);
   }
 }
@@ -173,7 +114,7 @@ void PutObject(Bytes& out, const ModelObject& object) {
 
   if (object.vertexCount > 0) {
     size_t vertices = BeginChunk(out, ChunkVertexList);
-    PutWord(out, object.vertexCount);
+    PutLe16(out, object.vertexCount);
     for (uint16_t i = 0; i < object.vertexCount; ++i) {
       const ModelVertex& vertex = object.vertices[i];
       PutSingle(out, vertex.x);
@@ -184,7 +125,7 @@ void PutObject(Bytes& out, const ModelObject& object) {
   }
   if (HasMapping(object)) {
     size_t mapping = BeginChunk(out, ChunkMappingCoordinates);
-    PutWord(out, object.vertexCount);
+    PutLe16(out, object.vertexCount);
     for (uint16_t i = 0; i < object.vertexCount; ++i) {
       PutSingle(out, object.vertices[i].u);
       PutSingle(out, object.vertices[i].v);
@@ -192,22 +133,22 @@ void PutObject(Bytes& out, const ModelObject& object) {
     EndChunk(out, mapping);
   }
   size_t matrix = BeginChunk(out, ChunkObjectMatrix);
-  for (const MatrixCell& cell : MatrixOrder) PutSingle(out, object.meshMatrix[cell.row][cell.column]);
+  for (const MatrixCell& cell : MatrixFileOrder) PutSingle(out, object.meshMatrix[cell.row][cell.column]);
   EndChunk(out, matrix);
 
   size_t visibility = BeginChunk(out, ChunkObjectVisibility);
-  PutByte(out, object.visible ? 0 : 1);
+  PutLe8(out, object.visible ? 0 : 1);
   EndChunk(out, visibility);
 
   if (object.faceCount > 0) {
     size_t faces = BeginChunk(out, ChunkFaceList);
-    PutWord(out, object.faceCount);
+    PutLe16(out, object.faceCount);
     for (uint16_t i = 0; i < object.faceCount; ++i) {
       const ModelFace& face = object.faces[i];
-      PutWord(out, face.a);
-      PutWord(out, face.b);
-      PutWord(out, face.c);
-      PutWord(out, FaceFlags(face));
+      PutLe16(out, face.a);
+      PutLe16(out, face.b);
+      PutLe16(out, face.c);
+      PutLe16(out, FaceFlags(face));
     }
     PutFacesMapping(out, object);
     EndChunk(out, faces);
@@ -241,7 +182,7 @@ void PutCamera(Bytes& out, const ModelCamera& camera) {
 // Parameters follow the flags, one single per set bit; bits without a
 // meaning of their own get 0.
 void PutSplineParams(Bytes& out, const SplineParams& params) {
-  PutWord(out, params.flags);
+  PutLe16(out, params.flags);
   const float values[5] = {params.tension, params.continuity, params.bias, params.easeTo, params.easeFrom};
   for (int bit = 0; bit < 16; ++bit) {
     if ((params.flags & (1 << bit)) != 0) PutSingle(out, bit < 5 ? values[bit] : 0.0f);
@@ -260,12 +201,12 @@ template <typename Key>
 void PutKeys(Bytes& out, uint16_t id, const Key* keys, uint16_t count) {
   if (count == 0) return;
   size_t chunk = BeginChunk(out, id);
-  PutWord(out, 0);  // track flags
-  PutDword(out, 0);
-  PutDword(out, 0);
-  PutDword(out, count);
+  PutLe16(out, 0);  // track flags
+  PutLe32(out, 0);
+  PutLe32(out, 0);
+  PutLe32(out, count);
   for (uint16_t i = 0; i < count; ++i) {
-    PutDword(out, keys[i].frame);
+    PutLe32(out, keys[i].frame);
     PutSplineParams(out, keys[i].params);
     PutKeyData(out, keys[i]);
   }
@@ -274,26 +215,26 @@ void PutKeys(Bytes& out, uint16_t id, const Key* keys, uint16_t count) {
 
 uint16_t TrackChunkId(uint8_t kind) {
   switch (kind) {
-    case TrackKindCamera: return 0xB003;
-    case TrackKindCameraTarget: return 0xB004;
-    case TrackKindSpotlight: return 0xB005;
-    case TrackKindSpotlightTarget: return 0xB006;
-    case TrackKindOmnilight: return 0xB007;
-    default: return 0xB002;
+    case TrackKindCamera: return ChunkCameraTrack;
+    case TrackKindCameraTarget: return ChunkCameraTargetTrack;
+    case TrackKindSpotlight: return ChunkSpotlightTrack;
+    case TrackKindSpotlightTarget: return ChunkSpotlightTargetTrack;
+    case TrackKindOmnilight: return ChunkOmnilightTrack;
+    default: return ChunkObjectTrack;
   }
 }
 
 void PutTrack(Bytes& out, const ModelTrack& track) {
   size_t node = BeginChunk(out, TrackChunkId(track.kind));
   size_t number = BeginChunk(out, ChunkTrackNumber);
-  PutWord(out, track.nodeNumber);
+  PutLe16(out, track.nodeNumber);
   EndChunk(out, number);
 
   size_t name = BeginChunk(out, ChunkTrackName);
   PutName(out, track.name);
-  PutWord(out, 0);  // node flags
-  PutWord(out, 0);
-  PutWord(out, track.parent);
+  PutLe16(out, 0);  // node flags
+  PutLe16(out, 0);
+  PutLe16(out, track.parent);
   EndChunk(out, name);
 
   if (track.kind == TrackKindObject || track.pivot[0] != 0.0f || track.pivot[1] != 0.0f || track.pivot[2] != 0.0f) {
@@ -313,14 +254,14 @@ void PutTrack(Bytes& out, const ModelTrack& track) {
 void PutKeyframer(Bytes& out, const Model& model) {
   size_t keyframer = BeginChunk(out, ChunkKeyframer);
   size_t header = BeginChunk(out, ChunkKeyframerHeader);
-  PutWord(out, 5);  // keyframer revision
+  PutLe16(out, 5);  // keyframer revision
   PutName(out, "MAXSCENE");
-  PutDword(out, model.lastFrame);
+  PutLe32(out, model.lastFrame);
   EndChunk(out, header);
 
   size_t frames = BeginChunk(out, ChunkFramesInfo);
-  PutDword(out, model.firstFrame);
-  PutDword(out, model.lastFrame);
+  PutLe32(out, model.firstFrame);
+  PutLe32(out, model.lastFrame);
   EndChunk(out, frames);
 
   for (const ModelTrack* track = model.trackList; track != nullptr; track = track->next) PutTrack(out, *track);

@@ -9,20 +9,10 @@
 
 #include "archive/datafile.h"
 #include "archive/scramble.h"
+#include "base/little_endian.h"
 #include "support/scratch_dir.h"
 
 namespace archivetest {
-
-namespace {
-void PutLe16(Bytes& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void PutLe32(Bytes& out, uint32_t value) {
-  PutLe16(out, value & 0xFFFF);
-  PutLe16(out, value >> 16);
-}
-}  // namespace
 
 Bytes NoiseBytes(size_t size, uint32_t seed) {
   Bytes bytes(size);

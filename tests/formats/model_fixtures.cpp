@@ -2,16 +2,22 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "formats/model_build.h"
 #include "support/scratch_dir.h"
 
 namespace modeltest {
 
-Bytes Word(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
+Bytes Word(uint16_t value) {
+  Bytes out;
+  PutLe16(out, value);
+  return out;
+}
 
 Bytes Dword(uint32_t value) {
-  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-          static_cast<uint8_t>(value >> 24)};
+  Bytes out;
+  PutLe32(out, value);
+  return out;
 }
 
 Bytes Single(float value) {

@@ -1,10 +1,13 @@
 #pragma once
 // Writes small XM modules for tests: patterns of chosen lengths, an order list,
 // speed and BPM, and one instrument with a looped square wave so that notes sound.
+// Written apart from make-content's XM writer, so that each checks the other.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "base/little_endian.h"
 
 namespace tinyxm {
 
@@ -26,18 +29,9 @@ struct Song {
   uint16_t channels = 2;
 };
 
-inline void Put8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
-inline void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  Put8(out, value);
-  Put8(out, value >> 8);
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value);
-  Put16(out, value >> 16);
-}
 inline void PutText(std::vector<uint8_t>& out, const char* text, size_t width) {
   const size_t length = std::strlen(text);
-  for (size_t i = 0; i < width; ++i) Put8(out, i < length ? static_cast<uint8_t>(text[i]) : 0);
+  for (size_t i = 0; i < width; ++i) PutLe8(out, i < length ? static_cast<uint8_t>(text[i]) : 0);
 }
 inline void PutZeros(std::vector<uint8_t>& out, size_t count) { out.insert(out.end(), count, 0); }
 
@@ -50,7 +44,7 @@ inline std::vector<uint8_t> PackPattern(const Song& song, const Pattern& pattern
         if (cell.row == row && cell.channel == channel) found = &cell;
       }
       if (found == nullptr) {
-        Put8(data, 0x80);
+        PutLe8(data, 0x80);
         continue;
       }
       const uint8_t fields[5] = {found->note, found->instrument, found->volume, found->effect, found->param};
@@ -58,9 +52,9 @@ inline std::vector<uint8_t> PackPattern(const Song& song, const Pattern& pattern
       for (int i = 0; i < 5; ++i) {
         if (fields[i] != 0) flags |= static_cast<uint8_t>(1 << i);
       }
-      Put8(data, flags);
+      PutLe8(data, flags);
       for (int i = 0; i < 5; ++i) {
-        if (fields[i] != 0) Put8(data, fields[i]);
+        if (fields[i] != 0) PutLe8(data, fields[i]);
       }
     }
   }
@@ -71,53 +65,53 @@ inline std::vector<uint8_t> Build(const Song& song) {
   std::vector<uint8_t> out;
   PutText(out, "Extended Module: ", 17);
   PutText(out, "vesper test", 20);
-  Put8(out, 0x1A);
+  PutLe8(out, 0x1A);
   PutText(out, "vesper tests", 20);
-  Put16(out, 0x0104);
-  Put32(out, 276);
-  Put16(out, static_cast<uint32_t>(song.orders.size()));
-  Put16(out, 0);  // restart position
-  Put16(out, song.channels);
-  Put16(out, static_cast<uint32_t>(song.patterns.size()));
-  Put16(out, 1);  // instruments
-  Put16(out, 1);  // linear frequency table
-  Put16(out, song.speed);
-  Put16(out, song.bpm);
-  for (size_t i = 0; i < 256; ++i) Put8(out, i < song.orders.size() ? song.orders[i] : 0);
+  PutLe16(out, 0x0104);
+  PutLe32(out, 276);
+  PutLe16(out, static_cast<uint32_t>(song.orders.size()));
+  PutLe16(out, 0);  // restart position
+  PutLe16(out, song.channels);
+  PutLe16(out, static_cast<uint32_t>(song.patterns.size()));
+  PutLe16(out, 1);  // instruments
+  PutLe16(out, 1);  // linear frequency table
+  PutLe16(out, song.speed);
+  PutLe16(out, song.bpm);
+  for (size_t i = 0; i < 256; ++i) PutLe8(out, i < song.orders.size() ? song.orders[i] : 0);
 
   for (const Pattern& pattern : song.patterns) {
     const std::vector<uint8_t> data = PackPattern(song, pattern);
-    Put32(out, 9);
-    Put8(out, 0);
-    Put16(out, pattern.rows);
-    Put16(out, static_cast<uint32_t>(data.size()));
+    PutLe32(out, 9);
+    PutLe8(out, 0);
+    PutLe16(out, pattern.rows);
+    PutLe16(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
   }
 
   // One instrument, one sample: 64 frames of 8-bit square wave, looped.
   constexpr uint32_t SampleLength = 64;
-  Put32(out, 263);
+  PutLe32(out, 263);
   PutText(out, "square", 22);
-  Put8(out, 0);
-  Put16(out, 1);
-  Put32(out, 40);
+  PutLe8(out, 0);
+  PutLe16(out, 1);
+  PutLe32(out, 40);
   PutZeros(out, 96 + 48 + 48 + 14);  // key map, both envelopes, envelope and vibrato settings
-  Put16(out, 0);                     // fadeout
+  PutLe16(out, 0);                     // fadeout
   PutZeros(out, 22);
-  Put32(out, SampleLength);
-  Put32(out, 0);
-  Put32(out, SampleLength);
-  Put8(out, 64);   // volume
-  Put8(out, 0);    // finetune
-  Put8(out, 1);    // forward loop, 8 bits
-  Put8(out, 128);  // panning
-  Put8(out, 0);    // relative note
-  Put8(out, 0);
+  PutLe32(out, SampleLength);
+  PutLe32(out, 0);
+  PutLe32(out, SampleLength);
+  PutLe8(out, 64);   // volume
+  PutLe8(out, 0);    // finetune
+  PutLe8(out, 1);    // forward loop, 8 bits
+  PutLe8(out, 128);  // panning
+  PutLe8(out, 0);    // relative note
+  PutLe8(out, 0);
   PutText(out, "square", 22);
   int8_t previous = 0;
   for (uint32_t i = 0; i < SampleLength; ++i) {
     const int8_t value = i < SampleLength / 2 ? 64 : -64;
-    Put8(out, static_cast<uint8_t>(static_cast<int8_t>(value - previous)));
+    PutLe8(out, static_cast<uint8_t>(static_cast<int8_t>(value - previous)));
     previous = value;
   }
   return out;

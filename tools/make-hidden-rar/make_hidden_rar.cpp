@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/little_endian.h"
+#include "base/little_endian.h"
 namespace {
 
 constexpr size_t RarSize = 4907;

@@ -5,7 +5,7 @@
 
 #include "pack_tool.h"
 
-#include "common/little_endian.h"
+#include "base/little_endian.h"
 namespace {
 
 

@@ -1,6 +1,7 @@
 #pragma once
-// Appending little-endian fields to a byte buffer, for the tools that write file formats
-// (ZIP, RAR, XM) byte by byte.
+// Appending little-endian fields to a byte buffer: the one writer of the fields of
+// every file format we write byte by byte (3DS, ZIP, RAR, XM), in the program, the
+// tools and the tests alike. Each puts the low bits of value.
 #include <cstdint>
 #include <vector>
 
