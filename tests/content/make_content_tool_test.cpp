@@ -38,11 +38,14 @@ TEST(MakeContent, WritesTheSameBytesOnEveryRunAndTheBuildHoldsThem) {
       << "the build's content folder was not made by the current make-content";
   EXPECT_LT(first.at("music/Vesper.xm").size(), 1000000u);
 
-  ASSERT_EQ(RunCommand(contenttest::ToolCommand("vesper-pack", "first first.dat")), 0);
-  ASSERT_EQ(RunCommand(contenttest::ToolCommand("vesper-pack", "second/nested second.dat")), 0);
+  // The build packs in UTC (ZIP times are local times), and so do these, in a far time zone.
+  ASSERT_EQ(RunCommand("TZ=UTC " + contenttest::ToolCommand("vesper-pack", "first first.dat")), 0);
+  ASSERT_EQ(RunCommand("TZ=UTC " + contenttest::ToolCommand("vesper-pack", "second/nested second.dat")), 0);
+  ASSERT_EQ(RunCommand("TZ=Pacific/Kiritimati " + contenttest::ToolCommand("vesper-pack", "first far.dat")), 0);
   const std::vector<uint8_t> datafile = ReadFileBytes("first.dat");
   EXPECT_TRUE(datafile == ReadFileBytes("second.dat"));
   EXPECT_TRUE(datafile == ReadFileBytes(BuildPath("Vesper.dat")));
+  EXPECT_EQ(ReadFileBytes("far.dat").size(), datafile.size());
 }
 
 // The contact sheet: a PNG that other programs open, tall enough to hold every
