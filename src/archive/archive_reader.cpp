@@ -287,10 +287,10 @@ Archive* ArchiveOpenMemory(const void* bytes, uint32_t size, const char* label) 
   ArchiveError = 0;
   // An empty archive still needs an address that is not null to count as open.
   static const uint8_t NoBytes = 0;
+  const uint8_t* start = bytes != nullptr ? static_cast<const uint8_t*>(bytes) : &NoBytes;
   char* labelCopy = strdup(label);
-  Archive* archive = labelCopy == nullptr ? nullptr
-                     : RegisterArchive(ArchiveFileInMemory(bytes != nullptr ? static_cast<const uint8_t*>(bytes) : &NoBytes,
-                                                           bytes != nullptr ? size : 0, labelCopy));
+  Archive* archive = nullptr;
+  if (labelCopy != nullptr) archive = RegisterArchive(ArchiveFileInMemory(start, bytes != nullptr ? size : 0, labelCopy));
   if (archive == nullptr) {
     std::free(labelCopy);
     ArchiveError = ArchiveErrorNoMemory;
