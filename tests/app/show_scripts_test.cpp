@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/program_handles.h"
@@ -175,6 +176,19 @@ TEST_F(SceneScripts, ThePlaneStartsFromTheOriginAgain) {
   EXPECT_EQ(EyePosition.y, 0.0f);
   EXPECT_EQ(EyePosition.z, -1.0f);
   EXPECT_EQ(EyeAngles.y, static_cast<float>(-0.02));
+}
+
+// A full-screen image of another size is left out rather than read past its end.
+TEST_F(SceneScripts, AFullScreenImageOfAnotherSizeIsLeftOut) {
+  Picture small = MakePicture(100, 100);
+  std::swap(small, Pictures.interf1);
+  StartScene(9);
+  Draw(9, 16, 0);
+  EXPECT_TRUE(AllBlack());
+  std::swap(small, Pictures.interf1);
+  FreePicture(&small);
+  Draw(9, 16, 0);
+  EXPECT_FALSE(AllBlack());
 }
 
 TEST_F(SceneScripts, ShakingRepeatsFromRunToRun) {
