@@ -13,7 +13,7 @@
 #include "archive/datafile.h"
 #include "archive/scramble.h"
 #include "base/file_io.h"
-#include "common/little_endian.h"
+#include "base/little_endian.h"
 #include "formats/model_build.h"
 #include "formats/model_writer.h"
 #include "formats/tga_writer.h"
