@@ -14,19 +14,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_handles.h"
-#include "app/show_assets.h"
 #include "app/show_frames.h"
-#include "app/show_random.h"
 #include "app/start_up.h"
-#include "app/virtual_time.h"
-#include "archive/archive_reader.h"
+#include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
-#include "display/display_settings.h"
-#include "display/message_box.h"
-#include "display/window_messages.h"
-#include "music/music.h"
 #ifdef VESPER_BENCH_TEST_DATAFILE
 #include "app/show_fixture.h"
 #endif
@@ -98,13 +90,7 @@ ShowRunFigures RunShowOnce() {
   ShowRunFigures figures;
   Figures = &figures;
   LoadingOver = IntroStarted = false;
-  DisplaySettings display;
-  display.backend = DisplayBackend::Headless;
-  display.depth = 32;
-  SetDisplaySettings(display);
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
-  StartVirtualTime(VirtualTimeSettings{60, nullptr, nullptr});
-  QuitRequested = 0;
+  PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   SetShowFrameObserver(MeasureFrame);
   SetProgramEndHook(ThrowProgramEnded);
   const Clock::time_point wallStart = RunStartWall = Clock::now();
@@ -121,12 +107,7 @@ ShowRunFigures RunShowOnce() {
   SetShowFrameObserver(nullptr);
   SetProgramEndHook(nullptr);
   // Leaves nothing behind for the next run.
-  MusicStop(MainMusic);
-  StopVirtualTime();
-  ReleaseShowAssets();
-  ResetShowFrames();
-  ResetShowRandom();
-  ArchiveForgetAll();
+  ForgetVirtualShow();
   Figures = nullptr;
   return figures;
 }

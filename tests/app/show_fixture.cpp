@@ -8,20 +8,13 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/program_handles.h"
-#include "app/show_assets.h"
 #include "app/show_frames.h"
 #include "app/start_up.h"
-#include "app/virtual_time.h"
-#include "archive/archive_reader.h"
+#include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
-#include "display/display_settings.h"
-#include "display/message_box.h"
-#include "display/window_messages.h"
 #include "formats/picture.h"
 #include "formats/tga_writer.h"
-#include "music/music.h"
 #include "music/tiny_xm.h"
 #include "scene/scene_fixture.h"
 #include "support/end_guard.h"
@@ -211,13 +204,7 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   ShowRun run;
   CurrentRun = &run;
   CurrentHook = &onFrame;
-  DisplaySettings display;
-  display.backend = DisplayBackend::Headless;
-  display.depth = 32;
-  SetDisplaySettings(display);
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
-  StartVirtualTime(VirtualTimeSettings{60, nullptr, nullptr});
-  QuitRequested = 0;
+  PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   SetShowFrameObserver(RecordFrame);
   SetProgramEndHook(ThrowProgramEnded);
   if (keepStandardError) testing::internal::CaptureStderr();
@@ -231,12 +218,7 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   testsupport::InstallEndGuard();
   SetShowFrameObserver(nullptr);
   // Leaves nothing behind for the next run in this process.
-  MusicStop(MainMusic);
-  StopVirtualTime();
-  ReleaseShowAssets();
-  ResetShowFrames();
-  ResetShowRandom();
-  ArchiveForgetAll();
+  ForgetVirtualShow();
   CurrentRun = nullptr;
   CurrentHook = nullptr;
   return run;

@@ -16,11 +16,9 @@
 
 #include "app/show_frames.h"
 #include "app/start_up.h"
-#include "app/virtual_time.h"
+#include "app/virtual_show.h"
 #include "base/program_end.h"
 #include "capture_arguments.h"
-#include "display/display_settings.h"
-#include "display/message_box.h"
 #include "show_capture.h"
 
 namespace {
@@ -72,12 +70,7 @@ int main(int argc, char** argv) {
   SetProgramEndHook(FinishCapture);
   SetShowFrameObserver(CaptureFrame);
 
-  SetMessageBoxOutput(MessageBoxOutput::StandardError);
-  DisplaySettings display;
-  display.backend = DisplayBackend::Headless;
-  display.depth = 32;
-  SetDisplaySettings(display);
-  StartVirtualTime(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
+  PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
   const char* const showArguments[] = {argv[0]};
   RunShow(1, showArguments);
 }

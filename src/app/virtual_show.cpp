@@ -1,0 +1,30 @@
+#include "app/virtual_show.h"
+
+#include "app/program_handles.h"
+#include "app/show_assets.h"
+#include "app/show_frames.h"
+#include "app/show_random.h"
+#include "archive/archive_reader.h"
+#include "display/display_settings.h"
+#include "display/message_box.h"
+#include "display/window_messages.h"
+#include "music/music.h"
+
+void PrepareVirtualShow(const VirtualTimeSettings& settings) {
+  DisplaySettings display;
+  display.backend = DisplayBackend::Headless;
+  display.depth = 32;
+  SetDisplaySettings(display);
+  SetMessageBoxOutput(MessageBoxOutput::StandardError);
+  StartVirtualTime(settings);
+  QuitRequested = 0;
+}
+
+void ForgetVirtualShow() {
+  MusicStop(MainMusic);
+  StopVirtualTime();
+  ReleaseShowAssets();
+  ResetShowFrames();
+  ResetShowRandom();
+  ArchiveForgetAll();
+}
