@@ -150,9 +150,7 @@ void DrawProgress(uint32_t percent) {
 void LoadShowAssets(Archive* archive) {
   LoadPictures();
   LoadScenes();
-  ComputePolarTable();
-  ComputeRingAndBandTables();
-  ComputeWaveTables();
+  ComputeLookupTables();
   DrawProgress(99);
   ArchiveClose(archive);
   DeleteTempFile("temp.dat");
