@@ -7,6 +7,7 @@
 #include "app/show_frames.h"
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
+#include "base/run_files.h"
 #include "formats/tga_reader.h"
 #include "fx/lookup_tables.h"
 #include "raster/math3d.h"
@@ -20,15 +21,17 @@ struct SceneTexture {
 };
 
 void LoadScene(Scene& scene, const char* entry) {
-  ExtractAsset(entry, "temp.3ds");
-  BuildScene(scene, "temp.3ds");
-  DeleteTempFile("temp.3ds");
+  const char* file = TempFilePath("temp.3ds");
+  ExtractAsset(entry, file);
+  BuildScene(scene, file);
+  DeleteTempFile(file);
 }
 
 void LoadTexture(Scene& scene, const SceneTexture& texture) {
-  ExtractAsset(texture.entry, "temp.tga");
-  LoadSceneTexture(scene, "temp.tga", texture.slot);
-  DeleteTempFile("temp.tga");
+  const char* file = TempFilePath("temp.tga");
+  ExtractAsset(texture.entry, file);
+  LoadSceneTexture(scene, file, texture.slot);
+  DeleteTempFile(file);
 }
 
 // A picture the effects read at a fixed size that has another one is drawn by no
@@ -136,9 +139,10 @@ void ExtractAsset(const char* entryName, const char* fileName) {
 }
 
 Picture LoadPicture(const char* entryName) {
-  ExtractAsset(entryName, "temp.tga");
-  const Picture picture = LoadTga("temp.tga");
-  DeleteTempFile("temp.tga");
+  const char* file = TempFilePath("temp.tga");
+  ExtractAsset(entryName, file);
+  const Picture picture = LoadTga(file);
+  DeleteTempFile(file);
   return picture;
 }
 
@@ -153,7 +157,7 @@ void LoadShowAssets(Archive* archive) {
   ComputeLookupTables();
   DrawProgress(99);
   ArchiveClose(archive);
-  DeleteTempFile("temp.dat");
+  DeleteTempFile(TempFilePath("temp.dat"));
   EyePosition = MakeVector(0.0f, 0.0f, 0.0f);
   EyeAngles = MakeVector(0.0f, 0.0f, 0.0f);
   FillFrame(0);

@@ -13,6 +13,8 @@
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
+#include "base/version.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
@@ -20,14 +22,17 @@
 
 namespace {
 const char* const Manual =
-    "usage: vesper [--window] [--help]\n"
+    "usage: vesper [--window] [--help] [--version]\n"
     "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
-    "\"Vesper.dat\" in the working folder. Escape ends it.\n"
-    "  --window  play in a resizable window instead of full screen\n"
-    "  --help    print this and end\n"
-    "Other arguments are ignored. The show writes \"temp.*\" files in the working folder\n"
-    "while it loads and deletes them again. Exit status 0 on every orderly end, 2 when a\n"
-    "file step fails.\n";
+    "\"Vesper.dat\" in the working folder, or from the installed datafile when the\n"
+    "working folder holds none. Escape ends it.\n"
+    "  --window   play in a resizable window instead of full screen\n"
+    "  --help     print this and end\n"
+    "  --version  print the version and end\n"
+    "Other arguments are ignored. The show writes \"temp.*\" files while it loads and\n"
+    "deletes them again: in the working folder when it plays the \"Vesper.dat\" there,\n"
+    "otherwise in a private folder under $XDG_RUNTIME_DIR or the temporary folder,\n"
+    "removed at every end. Exit status 0 on every orderly end, 2 when a file step fails.\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {
@@ -46,6 +51,7 @@ void RunShow(int argc, const char* const* argv) {
     std::fputs(Manual, stdout);
     EndProgram(0);
   }
+  AnswerVersion(argc, argv);
   if (HasArgument(argc, argv, "--window")) {
     DisplaySettings settings = CurrentDisplaySettings();
     settings.windowed = true;
@@ -53,11 +59,13 @@ void RunShow(int argc, const char* const* argv) {
   }
   OpenDisplay(320, 200, &MainWindow);
   FillFrame(0);
-  UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
-  Archive* archive = ArchiveOpen("temp.dat");
-  ExtractAsset("music/Vesper.xm", "temp.xm");
-  MainMusic = MusicOpen("temp.xm", MainWindow);
-  DeleteTempFile("temp.xm");
+  const char* datafile = ChooseDatafile(nullptr);
+  UnpackDatafile(datafile, TempFilePath("temp.dat"), MainWindow);
+  Archive* archive = ArchiveOpen(TempFilePath("temp.dat"));
+  const char* music = TempFilePath("temp.xm");
+  ExtractAsset("music/Vesper.xm", music);
+  MainMusic = MusicOpen(music, MainWindow);
+  DeleteTempFile(music);
 
   LoadShowAssets(archive);
   PlayIntro();

@@ -13,8 +13,10 @@ const char* const Usage =
     "                      [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]\n";
 
 const char* const Manual =
-    "Plays the show of \"Vesper.dat\" in the current folder without a display, in virtual\n"
-    "time (every frame is captured however slowly it renders), and encodes it to OUT:\n"
+    "Plays the show of \"Vesper.dat\" in the current folder (or of the installed datafile\n"
+    "when the folder holds none, its temporary files then in a private folder) without a\n"
+    "display, in virtual time (every frame is captured however slowly it renders), and\n"
+    "encodes it to OUT:\n"
     "H.264 + AAC at 1280 x 960, the 4:3 shape of the 320 x 200 picture. Beside it goes\n"
     "OUT-contact-sheet.png: one labelled frame of the intro and of each of the 19 scenes.\n"
     "\n"
@@ -36,6 +38,7 @@ const char* const Manual =
     "  --no-video          with --log, --dump-frames or --wav: encode nothing, only run\n"
     "                      the show in virtual time\n"
     "  --help              print this and end\n"
+    "  --version           print the version and end\n"
     "\n"
     "Progress shows on one line on a terminal (share of the show done, speed as a multiple\n"
     "of real time, time left) and as a line every 10 seconds of show otherwise. Ctrl-C\n"

@@ -18,17 +18,26 @@
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
+#include "base/version.h"
 #include "capture_arguments.h"
 #include "show_capture.h"
 
 namespace {
-void OnInterrupt(int) { RequestCaptureStop(); }
+volatile std::sig_atomic_t Interrupted = 0;
+
+// A second interrupt ends the program at once, leaving no private folder behind.
+void OnInterrupt(int signal) {
+  if (Interrupted) EndRunOnSignal(signal);
+  Interrupted = 1;
+  RequestCaptureStop();
+}
 
 void CatchInterrupts() {
   struct sigaction action{};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second interrupt ends the program at once
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -42,11 +51,17 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const CaptureArguments args = ParseCaptureArguments(argc, argv);
+  // "Vesper.dat" in the working folder, otherwise the installed one (its temporary files
+  // then go to a private folder).
+  const char* datafile = ChooseDatafile(nullptr);
   struct stat info{};
-  if (stat("Vesper.dat", &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (stat(datafile, &info) != 0 || !S_ISREG(info.st_mode)) {
     char folder[PATH_MAX];
-    std::fprintf(stderr, "vesper-capture: no \"Vesper.dat\" in %s; run it in the folder that holds the show's datafile\n",
+    std::fprintf(stderr,
+                 "vesper-capture: no \"Vesper.dat\" in %s and no installed one; run it in the folder that holds "
+                 "the show's datafile\n",
                  getcwd(folder, sizeof folder) != nullptr ? folder : ".");
     return 1;
   }

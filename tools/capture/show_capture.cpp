@@ -8,6 +8,7 @@
 #include "app/program_handles.h"
 #include "app/virtual_time.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
 #include "capture_progress.h"
 #include "contact_sheet.h"
 #include "frame_dump.h"
@@ -55,6 +56,7 @@ void CloseEverything() {
   std::fflush(stdout);
   std::fprintf(stderr, "vesper-capture: %s\n", line.c_str());
   CloseEverything();
+  RemoveRunFolder();
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -9,6 +9,7 @@
 #include "content.h"
 #include "sheet.h"
 #include "typeset.h"
+#include "base/version.h"
 
 namespace {
 const char* const Usage =
@@ -20,10 +21,12 @@ const char* const Usage =
     "  --sheet    draws every picture and texture, labelled with its entry name, and\n"
     "             every scene through each of its cameras as strips of frames, into\n"
     "             one PNG file\n"
+    "  --version  prints the version and ends\n"
     "Exit status: 0 when written, 1 for a usage error, 2 when a file step fails.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h")) {
     std::fputs(Usage, stdout);
