@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,22 @@ TEST_P(ToolManual, HelpPrintsTheManualAndExitsZero) {
   ASSERT_NE(statuses, std::string::npos) << manual;
   EXPECT_NE(manual.find(" 1 ", statuses), std::string::npos) << manual;
   EXPECT_NE(manual.find(" 2 ", statuses), std::string::npos) << manual;
+}
+
+// --version prints the program's name and its version, and nothing else.
+TEST_P(ToolManual, VersionPrintsTheNameAndVersionAndExitsZero) {
+  const std::string& tool = GetParam();
+  std::string output;
+  const int status = testsupport::RunCommand(testsupport::ToolPath(tool) + " --version 2>errors.txt", &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(testsupport::ReadFileBytes("errors.txt").empty());
+  EXPECT_TRUE(std::regex_match(output, std::regex(tool + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << output;
+}
+
+TEST(ToolManual, TheShowPrintsItsVersionToo) {
+  std::string output;
+  EXPECT_EQ(testsupport::RunCommand(testsupport::ToolPath("vesper") + " --version", &output), 0);
+  EXPECT_TRUE(std::regex_match(output, std::regex("vesper [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolManual, testing::ValuesIn(BuiltTools()),
