@@ -53,11 +53,9 @@ std::string Absolute(const std::string& path) {
 int main(int argc, char** argv) {
   AnswerVersion(argc, argv);
   const CaptureArguments args = ParseCaptureArguments(argc, argv);
-  // "Vesper.dat" in the working folder, otherwise the installed one (its temporary files
-  // then go to a private folder).
-  const char* datafile = ChooseDatafile(nullptr);
+  // The show plays "Vesper.dat" in the working folder, otherwise the installed one (see ChooseDatafile).
   struct stat info{};
-  if (stat(datafile, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if ((stat(WorkingDatafile, &info) != 0 || !S_ISREG(info.st_mode)) && InstalledDatafile()[0] == '\0') {
     char folder[PATH_MAX];
     std::fprintf(stderr,
                  "vesper-capture: no \"Vesper.dat\" in %s and no installed one; run it in the folder that holds "
