@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +42,25 @@ TEST_P(ToolManual, HelpPrintsTheManualAndExitsZero) {
   EXPECT_NE(manual.find(" 2 ", statuses), std::string::npos) << manual;
 }
 
+// "NAME MAJOR.MINOR.PATCH" and a newline, nothing else.
+bool IsVersionLine(const std::string& output, const std::string& name) {
+  if (output.rfind(name + " ", 0) != 0 || output.empty() || output.back() != '\n') return false;
+  const std::string version = output.substr(name.size() + 1, output.size() - name.size() - 2);
+  int numbers = 0;
+  bool inNumber = false;
+  for (const char c : version) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      numbers += inNumber ? 0 : 1;
+      inNumber = true;
+    } else if (c == '.' && inNumber) {
+      inNumber = false;
+    } else {
+      return false;
+    }
+  }
+  return inNumber && numbers == 3;
+}
+
 // --version prints the program's name and its version, and nothing else.
 TEST_P(ToolManual, VersionPrintsTheNameAndVersionAndExitsZero) {
   const std::string& tool = GetParam();
@@ -50,13 +68,13 @@ TEST_P(ToolManual, VersionPrintsTheNameAndVersionAndExitsZero) {
   const int status = testsupport::RunCommand(testsupport::ToolPath(tool) + " --version 2>errors.txt", &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(testsupport::ReadFileBytes("errors.txt").empty());
-  EXPECT_TRUE(std::regex_match(output, std::regex(tool + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << output;
+  EXPECT_TRUE(IsVersionLine(output, tool)) << output;
 }
 
 TEST(ToolManual, TheShowPrintsItsVersionToo) {
   std::string output;
   EXPECT_EQ(testsupport::RunCommand(testsupport::ToolPath("vesper") + " --version", &output), 0);
-  EXPECT_TRUE(std::regex_match(output, std::regex("vesper [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << output;
+  EXPECT_TRUE(IsVersionLine(output, "vesper")) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolManual, testing::ValuesIn(BuiltTools()),
