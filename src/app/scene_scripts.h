@@ -18,3 +18,7 @@ extern Matrix4 EyeMatrix;
 void StartScene(int scene);
 // Draws scene's frame for (order, row) and advances its counters.
 void DrawScene(int scene, uint16_t order, uint16_t row);
+// The same frame left undrawn, for a run that skips ahead: the counters, the random
+// values, the eye, the grid's shade bytes and the work buffer move exactly as
+// DrawScene moves them, and the frame buffer is not touched.
+void SkipScene(int scene, uint16_t order, uint16_t row);

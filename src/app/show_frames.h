@@ -11,8 +11,8 @@ constexpr uint8_t SceneLoadingOrIntro = 0;
 constexpr uint8_t SceneClosingFrame = 20;
 
 struct ShowFrame {
-  uint64_t number;      // counted from 0, the first loading frame
-  uint32_t timeMs;      // clock reading just before presenting
+  uint64_t number;      // counted from 0, the first loading frame (or the first frame of the order started at)
+  uint32_t timeMs;      // clock reading just before presenting (from the start at an order)
   uint8_t scene;        // 0 loading and intro, 1 to 19, 20 the closing black frame
   bool hasPosition;     // order and row hold what the frame loop read
   uint16_t order, row;

@@ -1,12 +1,15 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/program_handles.h"
 #include "app/show_end.h"
 #include "app/show_loading.h"
+#include "app/show_start.h"
 #include "app/timeline.h"
+#include "app/virtual_time.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "archive/hidden_part.h"
@@ -20,20 +23,45 @@
 
 namespace {
 const char* const Manual =
-    "usage: vesper [--window] [--help]\n"
+    "usage: vesper [--window] [--from ORDER] [--help]\n"
     "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
     "\"Vesper.dat\" in the working folder. Escape ends it.\n"
-    "  --window  play in a resizable window instead of full screen\n"
-    "  --help    print this and end\n"
+    "  --window      play in a resizable window instead of full screen\n"
+    "  --from ORDER  start at the first frame of pattern order ORDER (0 to 43), with\n"
+    "                the music there and every scene's state as the whole show has it;\n"
+    "                what comes before runs unseen and unheard, in well under a second\n"
+    "  --help        print this and end\n"
     "Other arguments are ignored. The show writes \"temp.*\" files in the working folder\n"
-    "while it loads and deletes them again. Exit status 0 on every orderly end, 2 when a\n"
-    "file step fails.\n";
+    "while it loads and deletes them again. Exit status 0 on every orderly end, 1 on a\n"
+    "bad --from (or music that ends before its order), 2 when a file step fails.\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i] != nullptr && std::strcmp(argv[i], option) == 0) return true;
   }
   return false;
+}
+
+// --from ORDER: the order, or -1 without the option. A bad one ends with status 1.
+int StartOrderArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || std::strcmp(argv[i], "--from") != 0) continue;
+    const char* value = i + 1 < argc && argv[i + 1] != nullptr ? argv[i + 1] : "";
+    char* end = nullptr;
+    const long order = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || order < 0 || order > LastStartOrder) {
+      std::fprintf(stderr, "vesper: --from takes a pattern order from 0 to %u, not \"%s\"\n", LastStartOrder, value);
+      EndProgram(1);
+    }
+    return static_cast<int>(order);
+  }
+  return -1;
+}
+
+// Arrived at the order: from virtual time to the real clock and the sound card.
+void PlayOnInRealTime() {
+  StopVirtualTime();
+  MusicMoveToDefaultOutput(MainMusic, MainWindow);
 }
 }  // namespace
 
@@ -51,6 +79,14 @@ void RunShow(int argc, const char* const* argv) {
     settings.windowed = true;
     SetDisplaySettings(settings);
   }
+  // Skipping ahead runs in virtual time, so that every frame before the order is the
+  // whole run's, however fast it goes; the music starts on virtual time's output. (A
+  // capture, already in virtual time, starts the skip itself and stays there.)
+  const int startOrder = StartOrderArgument(argc, argv);
+  if (startOrder >= 0 && !SkippingShow()) {
+    StartVirtualTime(VirtualTimeSettings{});
+    StartShowAtOrder(static_cast<uint16_t>(startOrder), PlayOnInRealTime);
+  }
   OpenDisplay(320, 200, &MainWindow);
   FillFrame(0);
   UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
@@ -58,6 +94,7 @@ void RunShow(int argc, const char* const* argv) {
   ExtractAsset("music/Vesper.xm", "temp.xm");
   MainMusic = MusicOpen("temp.xm", MainWindow);
   DeleteTempFile("temp.xm");
+  if (SkippingShow()) MusicSetQuiet(MainMusic, true);
 
   LoadShowAssets(archive);
   PlayIntro();

@@ -6,6 +6,7 @@
 #include "app/show_assets.h"
 #include "app/show_end.h"
 #include "app/show_frames.h"
+#include "app/show_start.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
 #include "display/window_messages.h"
@@ -25,7 +26,7 @@ constexpr int PlaneScene = 12;
 
 void ShowWarning(uint16_t brightness, int32_t waitMs) {
   PumpMessages();
-  BlitScaled(Pictures.warning, 0, 0, brightness);
+  if (!SkippingShow()) BlitScaled(Pictures.warning, 0, 0, brightness);
   PresentShowFrame(SceneLoadingOrIntro);
   Delay(waitMs);
 }
@@ -50,10 +51,16 @@ void RunScene(int scene) {
     PumpMessages();
     const uint16_t order = static_cast<uint16_t>(MusicPosition(MainMusic) & 0xFFFF);
     const uint16_t row = static_cast<uint16_t>(MusicPosition(MainMusic) >> 16);
-    FillFrame(0);
+    ArriveAtShowOrder(order);
+    const bool skipping = SkippingShow();
+    if (!skipping) FillFrame(0);
     const bool paced = span.budgetMs != 0;
     if (paced) StartStopwatch();
-    DrawScene(scene, order, row);
+    if (skipping) {
+      SkipScene(scene, order, row);
+    } else {
+      DrawScene(scene, order, row);
+    }
     if (paced && scene != PlaneScene) {
       const uint32_t elapsed = LapStopwatch();
       Delay(static_cast<int32_t>(span.budgetMs) - static_cast<int32_t>(elapsed));

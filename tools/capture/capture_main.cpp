@@ -1,5 +1,5 @@
-// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--log FILE.csv]
-//                [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
+// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER]
+//                [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
 // Captures the show on a machine without a display: the show runs in the current
 // folder (which holds "Vesper.dat") on the headless display and in virtual time,
 // so every frame is captured at full quality however slowly it renders. Exit
@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app/show_frames.h"
+#include "app/show_start.h"
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/program_end.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   capture.dumpFolder = args.dumpFolder;
   capture.dumpFirst = args.dumpFirst;
   capture.dumpLast = args.dumpLast;
+  capture.toOrder = args.toOrder;
   const int started = StartCapture(capture);
   if (started != 0) return started;
   std::atexit(AbandonCapture);
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   SetShowFrameObserver(CaptureFrame);
 
   PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
+  if (args.fromOrder >= 0) StartShowAtOrder(static_cast<uint16_t>(args.fromOrder), nullptr);
   const char* const showArguments[] = {argv[0]};
   RunShow(1, showArguments);
 }

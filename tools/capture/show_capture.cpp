@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/program_handles.h"
+#include "app/show_start.h"
 #include "app/virtual_time.h"
 #include "base/program_end.h"
 #include "capture_progress.h"
@@ -112,7 +113,8 @@ int StartCapture(const CaptureSettings& settings) {
 }
 
 void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
-  if (!Active || Finishing) return;
+  // Time before the order started at belongs to no capture.
+  if (!Active || Finishing || SkippingShow()) return;
   uint64_t end = AudioFrames + frames;
   if (Settings.maxAudioFrames != 0 && end > Settings.maxAudioFrames) end = Settings.maxAudioFrames;
   std::string error;
@@ -137,6 +139,7 @@ void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
 
 void CaptureFrame(const ShowFrame& frame) {
   if (!Active || Finishing) return;
+  if (Settings.toOrder >= 0 && frame.hasPosition && frame.order >= Settings.toOrder) EndProgram(0);
   ++FramesSeen;
   std::string error;
   if (!Settings.logPath.empty() && !LogFrame(frame, FrameCrc(frame.frameBuffer), &error)) FailCapture(2, error);
