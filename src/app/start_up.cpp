@@ -6,6 +6,7 @@
 #include "app/program_handles.h"
 #include "app/show_end.h"
 #include "app/show_loading.h"
+#include "app/show_table.h"
 #include "app/timeline.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
@@ -55,7 +56,7 @@ void RunShow(int argc, const char* const* argv) {
   FillFrame(0);
   UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
   Archive* archive = ArchiveOpen("temp.dat");
-  ExtractAsset("music/Vesper.xm", "temp.xm");
+  ExtractAsset(MusicEntry().name, "temp.xm");
   MainMusic = MusicOpen("temp.xm", MainWindow);
   DeleteTempFile("temp.xm");
 
