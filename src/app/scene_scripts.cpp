@@ -1,6 +1,5 @@
 #include "app/scene_scripts.h"
 
-#include <cmath>
 #include <initializer_list>
 
 #include "app/show_assets.h"
@@ -15,6 +14,7 @@
 #include "fx/roto_zoom.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_render.h"
 
 Vector3 EyePosition;
@@ -217,11 +217,7 @@ void DrawWords(uint16_t, uint16_t r) {
 
 void DrawParticles(uint16_t order, uint16_t row) {
   const int T = (order - 29) * 64 + row;
-  for (int k = 0; k < GlowPointCount; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20.0 * std::sin(T / 2.0 + k)),
-                               static_cast<float>(20.0 * std::sin(T / 3.0 + k)),
-                               static_cast<float>(20.0 * std::sin(T / 5.0 + k / 2.0)));
-  }
+  PlaceSwirlingGlowPoints(T);
   RenderScene(Scenes[ModelParticle], 0, static_cast<uint16_t>(T), FrameBuffer);
   if (order < 33) {
     const int i = order - 29;

@@ -93,6 +93,7 @@ struct DatafileEntry {
   uint16_t width, height; // the size the show draws it at; 0 x 0: its own size
   uint8_t progressAfter;  // loading's progress line reaches this percent after the entry; 0: no step
   const char* readBy;     // what reads it, in words
+  bool keyed;             // drawn with pure black see-through (BlitKeyed, key 0)
 };
 
 // Every entry in loading order, the music first. A name may appear twice (the
