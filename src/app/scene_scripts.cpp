@@ -1,12 +1,10 @@
 #include "app/scene_scripts.h"
 
-#include <cmath>
 #include <initializer_list>
 
 #include "app/show_assets.h"
 #include "app/show_random.h"
 #include "base/frame_buffer.h"
-#include "base/timing.h"
 #include "fx/blits.h"
 #include "fx/lookup_tables.h"
 #include "fx/polar_pattern.h"
@@ -16,6 +14,7 @@
 #include "fx/roto_zoom.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_render.h"
 
 Vector3 EyePosition;
@@ -38,9 +37,7 @@ SceneCounters Counters;
 bool Drawing = true;
 
 constexpr uint32_t White = 0xFFFFFFFFu;
-// The tunnel's last frame is the first one read at this order.
-constexpr uint16_t TunnelEndOrder = 14;
-constexpr int PlaneBudgetMs = 25;
+constexpr int TunnelScene = 7;
 
 void Flash() { FillFrame(255); }
 
@@ -84,16 +81,16 @@ void InterferenceCentres(uint16_t t, uint16_t* x1, uint16_t* y1, uint16_t* x2, u
 void DrawBooms(uint16_t order, uint16_t row) {
   if (order >= 4) return;
   const Shake at = RandomShake(4);
-  if (Drawing) BlitScaled(Pictures.boom[order], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
+  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
 }
 
 void DrawBrighten(uint16_t order, uint16_t row) {
   if (order == 4) {
     const Shake at = RandomShake(4);
-    if (Drawing) BlitScaled(Pictures.brighten, at.x, at.y, static_cast<uint16_t>(4 * row));
+    if (Drawing) BlitScaled(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
   } else if (order == 5) {
     const Shake at = RandomShake(4);
-    if (Drawing) BlitAdditive(Pictures.brighten, at.x, at.y, static_cast<uint16_t>(4 * row));
+    if (Drawing) BlitAdditive(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
   }
 }
 
@@ -111,7 +108,7 @@ void DrawEchoFeat(uint16_t, uint16_t row) {
   if (IsOneOf(row, {0, 1, 33})) {
     Flash();
   } else {
-    BlitScaled(row < 32 ? Pictures.echo : Pictures.feat, 0, 0, 255);
+    BlitScaled(row < 32 ? Pictures[PictureEcho] : Pictures[PictureFeat], 0, 0, 255);
   }
 }
 
@@ -120,16 +117,16 @@ void DrawFoxtrot(uint16_t, uint16_t row) {
   if (IsOneOf(row, {0, 1, 33, 37, 41, 45, 48, 50, 52, 54, 56, 58, 60, 62})) {
     Flash();
   } else {
-    BlitScaled(Pictures.foxtrot, 0, 0, 255);
+    BlitScaled(Pictures[PictureFoxtrot], 0, 0, 255);
   }
 }
 
 void DrawTitle(uint16_t, uint16_t row) {
   const Shake first = RandomShake(5);
-  if (Drawing) BlitScaled(Pictures.title[0], static_cast<int16_t>(5 + first.x), static_cast<int16_t>(45 + first.y), 255);
+  if (Drawing) BlitScaled(Pictures[PictureTitle1], static_cast<int16_t>(5 + first.x), static_cast<int16_t>(45 + first.y), 255);
   if (row > 8) {
     const Shake second = RandomShake(5);
-    if (Drawing) BlitScaled(Pictures.title[1], static_cast<int16_t>(165 + second.x), static_cast<int16_t>(45 + second.y), 255);
+    if (Drawing) BlitScaled(Pictures[PictureTitle2], static_cast<int16_t>(165 + second.x), static_cast<int16_t>(45 + second.y), 255);
   }
   if (Drawing && IsOneOf(row, {0, 1, 9})) Flash();
 }
@@ -138,8 +135,8 @@ void DrawTunnel(uint16_t order, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
   // The grid's shade bytes of the tunnel's last frame (the one at its end order) stay
   // for the warped grid, which writes only u and v.
-  if (Drawing || order == TunnelEndOrder) CastTunnelGrid(EyePosition, EyeMatrix);
-  if (Drawing) RenderWarpGrid(Pictures.tunnel);
+  if (Drawing || order == TimelineScenes[TunnelScene - 1].endOrder) CastTunnelGrid(EyePosition, EyeMatrix);
+  if (Drawing) RenderWarpGrid(Pictures[PictureTunnel]);
   const int n = Counters.step;
   EyePosition.x = static_cast<float>(Sin(4 * n));
   EyePosition.y = static_cast<float>(Sin(n));
@@ -152,8 +149,8 @@ void DrawTunnel(uint16_t order, uint16_t) {
 void DrawWarpedGrid(uint16_t order, uint16_t row) {
   if (Drawing) {
     SineWarpGrid(Counters.k1, Counters.k2);
-    RenderWarpGrid(Pictures.grid);
-    RenderScene(Scenes.spin1, 0, static_cast<uint16_t>((order - 14) * 64 + row), FrameBuffer);
+    RenderWarpGrid(Pictures[PictureGrid]);
+    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - 14) * 64 + row), FrameBuffer);
     if (order == 15) BlurPassesOf(BlurPasses(row, 2));
   }
   Counters.k1 += 8;
@@ -165,7 +162,7 @@ void DrawRings(uint16_t order, uint16_t row) {
     uint16_t x1, y1, x2, y2;
     InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
     RingInterference(RingTable, x1, y1, x2, y2);
-    if (const uint32_t* picture = FullScreenPixels(Pictures.interf1)) InvertByMask(picture, MaskSense::InvertWhereSet);
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf1])) InvertByMask(picture, MaskSense::InvertWhereSet);
     if (order == 17 && row >= 48 && row % 2 == 1) Flash();
   }
   Counters.time += 2;
@@ -183,8 +180,8 @@ void DrawPolar(uint16_t order, uint16_t row) {
   if (Drawing && row % 16 == 8) {
     Flash();
   } else if (Drawing) {
-    PolarPattern(points, Counters.offset, Pictures.potential);
-    RenderScene(Scenes.spin2, 0, static_cast<uint16_t>((order - 18) * 64 + row), FrameBuffer);
+    PolarPattern(points, Counters.offset, Pictures[PicturePotential]);
+    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - 18) * 64 + row), FrameBuffer);
   }
   ++Counters.time;
   Counters.offset = static_cast<uint8_t>(Counters.offset - 8);
@@ -195,28 +192,30 @@ void DrawBands(uint16_t, uint16_t) {
     uint16_t x1, y1, x2, y2;
     InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
     const uint8_t wave = static_cast<uint8_t>(Counters.time);
-    if (const uint32_t* picture = FullScreenPixels(Pictures.interf2)) RippleDistort(picture, wave, wave, 230);
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) RippleDistort(picture, wave, wave, 230);
     RingInterference(BandTable, x1, y1, x2, y2);
     InvertByMask(WorkBuffer, MaskSense::InvertWhereClear);
   }
   Counters.time += 2;
 }
 
-void DrawPlane(uint16_t order, uint16_t row) {
+void DrawPlane(uint16_t, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
   if (Drawing) {
     CastPlaneGrid(EyePosition, EyeMatrix);
-    RenderWarpGrid(Pictures.plane);
+    RenderWarpGrid(Pictures[PicturePlane]);
   }
   EyePosition.x = static_cast<float>(static_cast<double>(EyePosition.x) - 1.0);
   EyePosition.z = static_cast<float>(static_cast<double>(EyePosition.z) - 1.0);
   EyeAngles.x = StepAngle(EyeAngles.x, -0.02);
   EyeAngles.y = StepAngle(EyeAngles.y, -0.02);
-  // The plane waits out its budget before its flashes, not after them.
-  const uint32_t elapsed = LapStopwatch();
-  Delay(PlaneBudgetMs - static_cast<int32_t>(elapsed));
-  if (Drawing && (order == 24 || order == 25) && row % 8 == 0) Flash();
-  if (Drawing && order == 27 && row % 2 == 0) Flash();
+}
+
+// After the plane's pacing wait.
+void DrawPlaneFlashes(uint16_t order, uint16_t row) {
+  if (!Drawing) return;
+  if ((order == 24 || order == 25) && row % 8 == 0) Flash();
+  if (order == 27 && row % 2 == 0) Flash();
 }
 
 void DrawWords(uint16_t, uint16_t r) {
@@ -224,11 +223,11 @@ void DrawWords(uint16_t, uint16_t r) {
   const uint32_t* word = nullptr;
   int angle = 0, zoom = 0;
   if (r < 24) {
-    word = FullScreenPixels(Pictures.words[r / 8]);
+    word = FullScreenPixels(Pictures[PictureWords0 + r / 8]);
     angle = 16 * (r % 8);
     zoom = 8 * (r % 8) + 1;
   } else if (r < 64) {
-    word = FullScreenPixels(Pictures.words[3]);
+    word = FullScreenPixels(Pictures[PictureWords3]);
     angle = 16 * (r - 24);
     zoom = 4 * (r - 24) + 1;
   }
@@ -240,50 +239,46 @@ void DrawParticles(uint16_t order, uint16_t row) {
   const int T = (order - 29) * 64 + row;
   // The glow points are placed anew every frame, so a skipped frame need not place them.
   if (Drawing) {
-    for (int k = 0; k < GlowPointCount; ++k) {
-      GlowPoints[k] = MakeVector(static_cast<float>(20.0 * std::sin(T / 2.0 + k)),
-                                 static_cast<float>(20.0 * std::sin(T / 3.0 + k)),
-                                 static_cast<float>(20.0 * std::sin(T / 5.0 + k / 2.0)));
-    }
-    RenderScene(Scenes.particle, 0, static_cast<uint16_t>(T), FrameBuffer);
+    PlaceSwirlingGlowPoints(T);
+    RenderScene(Scenes[ModelParticle], 0, static_cast<uint16_t>(T), FrameBuffer);
   }
   if (order < 33) {
     const int i = order - 29;
     if (i < 0) return;
     const Shake first = RandomShake(4);
-    if (Drawing) BlitKeyed(Pictures.credits[2 * i], first.x, first.y, 0);
+    if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i], first.x, first.y, 0);
     if (row > 32) {
       const Shake second = RandomShake(4);
-      if (Drawing) BlitKeyed(Pictures.credits[2 * i + 1], second.x, static_cast<int16_t>(100 + second.y), 0);
+      if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i + 1], second.x, static_cast<int16_t>(100 + second.y), 0);
     }
   }
 }
 
 void DrawSphere(uint16_t order, uint16_t row) {
   const int F = (order - 33) * 64 + row;
-  Scenes.sphere.wobblePhase = static_cast<uint8_t>(F);
+  Scenes[ModelSphere].wobblePhase = static_cast<uint8_t>(F);
   if (!Drawing) return;
-  RenderScene(Scenes.sphere, 0, static_cast<uint16_t>(F), FrameBuffer);
+  RenderScene(Scenes[ModelSphere], 0, static_cast<uint16_t>(F), FrameBuffer);
   if (order == 34 && row >= 48 && row % 2 == 1) Flash();
-  if (order == 34 && row == 8) BlitKeyed(Pictures.notFact, 0, 0, 0);
+  if (order == 34 && row == 8) BlitKeyed(Pictures[PictureNotFact], 0, 0, 0);
 }
 
 void DrawCapsule(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (order < 37) RenderScene(Scenes.capsule, static_cast<uint16_t>(order - 35), row, FrameBuffer);
+  if (order < 37) RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - 35), row, FrameBuffer);
   BlurPassesOf(BlurPasses(row, 3));
 }
 
 void DrawCemetery(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (order == 37) RenderScene(Scenes.cemetery, 0, row, FrameBuffer);
-  if (order == 38) RenderScene(Scenes.cemetery, 1, row, FrameBuffer);
+  if (order == 37) RenderScene(Scenes[ModelCemetery], 0, row, FrameBuffer);
+  if (order == 38) RenderScene(Scenes[ModelCemetery], 1, row, FrameBuffer);
 }
 
 void DrawFlyThrough(uint16_t order, uint16_t row) {
   if (!Drawing || order >= 43) return;
   const int camera = 2 + 4 * (order - 39) + row / 64;
-  RenderScene(Scenes.cemetery, static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
+  RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
 }
 
 void DrawSwitchOff(uint16_t order, uint16_t row) {
@@ -300,6 +295,8 @@ void DrawSwitchOff(uint16_t order, uint16_t row) {
     FrameBuffer[100 * FrameWidth + 160] = static_cast<uint32_t>(64 - row) * 0x02020202u;
   }
 }
+
+constexpr int PlaneScene = 12;
 
 using SceneScript = void (*)(uint16_t order, uint16_t row);
 const SceneScript Scripts[SceneCount] = {
@@ -330,8 +327,13 @@ void DrawScene(int scene, uint16_t order, uint16_t row) {
   if (scene >= 1 && scene <= SceneCount) Scripts[scene - 1](order, row);
 }
 
+void DrawSceneFlashes(int scene, uint16_t order, uint16_t row) {
+  if (scene == PlaneScene) DrawPlaneFlashes(order, row);
+}
+
 void SkipScene(int scene, uint16_t order, uint16_t row) {
   Drawing = false;
   DrawScene(scene, order, row);
+  DrawSceneFlashes(scene, order, row);
   Drawing = true;
 }

@@ -11,7 +11,7 @@ namespace {
 void (*Observer)(const ShowFrame& frame) = nullptr;
 uint64_t FramesPresented = 0;
 
-void Present(uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
+void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
   if (SkippingShow()) {
     // Nothing is shown while skipping, but time moves on as presenting would move it.
     AdvanceVirtualTimeToNextVideoFrame();
@@ -21,16 +21,20 @@ void Present(uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
   const uint32_t timeMs = ReadClock() - ShowStartMs();
   PresentFrame(FrameBuffer, MainWindow);
   if (Observer != nullptr) {
-    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms()});
+    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms(), stage});
   }
   ++FramesPresented;
   ClearFrameRandoms();
 }
 }  // namespace
 
-void PresentShowFrame(uint8_t scene) { Present(scene, false, 0, 0); }
+void PresentShowFrame(ShowStage stage) {
+  Present(stage, stage == ShowStage::Closing ? SceneClosingFrame : SceneLoadingOrIntro, false, 0, 0);
+}
 
-void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) { Present(scene, true, order, row); }
+void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) {
+  Present(ShowStage::Scenes, scene, true, order, row);
+}
 
 void SetShowFrameObserver(void (*observer)(const ShowFrame& frame)) { Observer = observer; }
 

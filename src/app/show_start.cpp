@@ -4,6 +4,7 @@
 
 #include "app/program_handles.h"
 #include "app/show_frames.h"
+#include "app/show_table.h"
 #include "base/program_end.h"
 #include "base/timing.h"
 #include "music/music.h"
@@ -15,6 +16,8 @@ uint16_t StartOrder = 0;
 void (*Arrived)() = nullptr;
 uint32_t StartMs = 0;
 }  // namespace
+
+uint16_t LastStartOrder() { return static_cast<uint16_t>(ShowEndOrder() - 1); }
 
 void StartShowAtOrder(uint16_t order, void (*arrived)()) {
   Skipping = true;

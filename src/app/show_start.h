@@ -5,8 +5,8 @@
 // a whole run does, so the first frame of the order is the whole run's frame.
 #include <cstdint>
 
-// The orders the show can start at: 0 to 43 (order 44 is where it ends).
-constexpr uint16_t LastStartOrder = 43;
+// The last order the show can start at: the one before the order that ends it (43).
+uint16_t LastStartOrder();
 
 // Before RunShow, with virtual time started: the run skips to the first frame of
 // order. arrived, when not null, is called there, before that frame is drawn (the

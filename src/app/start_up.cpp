@@ -8,6 +8,7 @@
 #include "app/show_end.h"
 #include "app/show_loading.h"
 #include "app/show_start.h"
+#include "app/show_table.h"
 #include "app/timeline.h"
 #include "app/virtual_time.h"
 #include "archive/archive_reader.h"
@@ -49,8 +50,8 @@ int StartOrderArgument(int argc, const char* const* argv) {
     const char* value = i + 1 < argc && argv[i + 1] != nullptr ? argv[i + 1] : "";
     char* end = nullptr;
     const long order = std::strtol(value, &end, 10);
-    if (end == value || *end != '\0' || order < 0 || order > LastStartOrder) {
-      std::fprintf(stderr, "vesper: --from takes a pattern order from 0 to %u, not \"%s\"\n", LastStartOrder, value);
+    if (end == value || *end != '\0' || order < 0 || order > LastStartOrder()) {
+      std::fprintf(stderr, "vesper: --from takes a pattern order from 0 to %u, not \"%s\"\n", LastStartOrder(), value);
       EndProgram(1);
     }
     return static_cast<int>(order);
@@ -91,7 +92,7 @@ void RunShow(int argc, const char* const* argv) {
   FillFrame(0);
   UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
   Archive* archive = ArchiveOpen("temp.dat");
-  ExtractAsset("music/Vesper.xm", "temp.xm");
+  ExtractAsset(MusicEntry().name, "temp.xm");
   MainMusic = MusicOpen("temp.xm", MainWindow);
   DeleteTempFile("temp.xm");
   if (SkippingShow()) MusicSetQuiet(MainMusic, true);

@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
-#include "app/timeline.h"
 #include "base/frame_buffer.h"
 #include "display/display_settings.h"
 #include "display/window_messages.h"
+#include "show_expectations.h"
 #include "show_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -73,7 +73,7 @@ TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
   uint16_t firstOrder = 0;
   for (int scene = 1; scene <= 19; ++scene) {
     const std::vector<const LoggedFrame*> frames = FramesOf(run, static_cast<uint8_t>(scene));
-    const uint16_t endOrder = SceneSpans[scene - 1].endOrder;
+    const uint16_t endOrder = showtest::EndOrders[scene - 1];
     ASSERT_FALSE(frames.empty()) << "scene " << scene;
     // Only the last frame reached the end order, and it was still this scene's.
     for (size_t i = 0; i + 1 < frames.size(); ++i) {

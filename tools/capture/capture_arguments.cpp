@@ -136,9 +136,9 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
       }
       args.maxSeconds = seconds;
     } else if (std::strcmp(argument, "--from") == 0) {
-      args.fromOrder = ParseOrder("--from", ValueOf(argc, argv, &i), 0, long{LastStartOrder});
+      args.fromOrder = ParseOrder("--from", ValueOf(argc, argv, &i), 0, long{LastStartOrder()});
     } else if (std::strcmp(argument, "--to") == 0) {
-      args.toOrder = ParseOrder("--to", ValueOf(argc, argv, &i), 1, long{LastStartOrder} + 1);
+      args.toOrder = ParseOrder("--to", ValueOf(argc, argv, &i), 1, long{LastStartOrder()} + 1);
     } else if (std::strcmp(argument, "--log") == 0) {
       args.logPath = ValueOf(argc, argv, &i);
       if (args.logPath.empty()) UsageError("--log needs a file name", nullptr);

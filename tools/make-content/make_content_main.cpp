@@ -1,4 +1,4 @@
-// make-content OUTDIR | --sheet OUT.png
+// make-content OUTDIR | --sheet OUT.png | --list
 // Writes the show's own content, all made from code: the music, every picture
 // and texture, and the six 3D scenes, under their archive entry names. The same
 // bytes come out on every run, so the datafile built from OUTDIR changes only
@@ -14,12 +14,15 @@ namespace {
 const char* const Usage =
     "usage: make-content OUTDIR\n"
     "       make-content --sheet OUT.png\n"
+    "       make-content --list\n"
     "  OUTDIR     writes every entry of the show's datafile below OUTDIR: the music\n"
     "             (music/Vesper.xm), the pictures and textures (gfx/..., 3d/.../*.tga,\n"
     "             uncompressed 24-bit TGA) and the six scenes (3d/.../*.3ds)\n"
     "  --sheet    draws every picture and texture, labelled with its entry name, and\n"
     "             every scene through each of its cameras as strips of frames, into\n"
     "             one PNG file\n"
+    "  --list     prints the name of every entry written, one a line, in the\n"
+    "             order the show loads them\n"
     "Exit status: 0 when written, 1 for a usage error, 2 when a file step fails.\n";
 }  // namespace
 
@@ -27,6 +30,10 @@ int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h")) {
     std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc == 2 && first == "--list") {
+    ListContent();
     return 0;
   }
   if (argc == 3 && first == "--sheet" && argv[2][0] != '\0') {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "content.h"
 #include "formats/png_writer.h"
 #include "formats/tga_reader.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
 #include "typeset.h"
@@ -64,15 +64,6 @@ struct Flow {
     rowHeight = std::max(rowHeight, height);
   }
 };
-
-// The glow points as the particle scene's script places them for frame t.
-void PlaceGlowPoints(int t) {
-  LastGlowPoint = 100;
-  for (int k = 0; k < GlowPointCount; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20 * std::sin(t / 2.0 + k)), static_cast<float>(20 * std::sin(t / 3.0 + k)),
-                               static_cast<float>(20 * std::sin(t / 5.0 + k / 2.0)));
-  }
-}
 
 }  // namespace
 
@@ -153,7 +144,10 @@ void DrawContactSheet(const std::string& pngFile) {
         const int frame = entry.lastFrame * n / (StripFrames - 1);
         FillFrame(0);
         scene.wobblePhase = static_cast<uint8_t>(frame);
-        if (entry.glow) PlaceGlowPoints(frame);
+        if (entry.glow) {
+          LastGlowPoint = GlowPointCount - 1;
+          PlaceSwirlingGlowPoints(frame);
+        }
         RenderScene(scene, static_cast<uint16_t>(camera), static_cast<uint16_t>(frame), FrameBuffer);
         Place(sheet, FrameBuffer, FrameWidth, FrameHeight, Margin + n * 164, y, 2);
         Label(sheet, "camera " + std::to_string(camera) + ", frame " + std::to_string(frame), Margin + n * 164,
