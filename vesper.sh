@@ -1,18 +1,103 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then plays the show or runs the tests.
-#   ./vesper.sh play    build in Release and play the show (without a display: capture it to build/vesper.mp4
-#                       and its contact sheet build/vesper-contact-sheet.png)
-#   ./vesper.sh test    build both configurations and run every test
-#   ./vesper.sh build   build in Release only
-#   ./vesper.sh fuzz [SECONDS]  build the fuzz harnesses with clang and run each for SECONDS (60)
+# Its command and arguments are checked before anything is installed.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
 
-install_packages() {
-  local wanted missing=() package
-  wanted=$(sed -e 's/#.*//' tools/packages.txt | awk 'NF { print $1 }')
-  for package in $wanted; do
+usage() {
+  cat <<'EOF'
+usage: ./vesper.sh [COMMAND]
+  play [OPTIONS]     (the default) install what building and playing need, build the show and
+                     the tools it runs, and play it; OPTIONS go to the show (build/bin/vesper
+                     --help). Without a display the show is captured to build/vesper.mp4
+                     instead, with its contact sheet; OPTIONS then go to vesper-capture
+  test               install the test packages too, build both configurations and run every test
+  build              install the test packages too and build everything in Release
+  fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
+  live-check [...]   check the live show on this machine (tools/live-check/live_check.sh)
+  help               print this
+Packages come from tools/packages.txt: [play] for play, [play] and [test] for the rest.
+VESPER_SKIP_PACKAGES=1 skips the package step (on a machine without apt, once the
+equivalents of those packages are installed).
+EOF
+}
+
+usage_error() {
+  echo "./vesper.sh: $1" >&2
+  usage >&2
+  exit 1
+}
+
+have_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+
+# Options only the live show takes; without a display the capture runs instead.
+live_show_options="--window"
+
+check_arguments() {  # command, arguments...
+  local command=$1 option
+  shift
+  case "$command" in
+    play)
+      if ! have_display; then
+        for option in "$@"; do
+          case " $live_show_options " in
+            *" $option "*) usage_error "no display here, so play captures the show instead of playing it; $option is an option of the live show only" ;;
+          esac
+        done
+      fi
+      ;;
+    test | build)
+      [ $# -eq 0 ] || usage_error "$command takes no arguments"
+      ;;
+    fuzz)
+      [ $# -le 1 ] || usage_error "fuzz takes at most one argument, the seconds per harness"
+      case "${1:-60}" in
+        '' | *[!0-9]*) usage_error "fuzz SECONDS must be a whole number of seconds" ;;
+      esac
+      [ $((10#${1:-60})) -ge 1 ] || usage_error "fuzz SECONDS must be 1 or more (libFuzzer takes 0 as no limit)"
+      ;;
+    live-check)
+      [ -f tools/live-check/live_check.sh ] || usage_error "live-check needs tools/live-check/live_check.sh, which this checkout does not have"
+      ;;
+    *)
+      usage_error "unknown command \"$command\""
+      ;;
+  esac
+}
+
+# The packages of the given sections of tools/packages.txt ("[play]", "[test]").
+packages_of() {
+  sed -e 's/#.*//' tools/packages.txt | awk -v wanted=" $* " '
+    /^\[/ { section = $1; next }
+    NF && index(wanted, " " section " ") { print $1 }'
+}
+
+# libclang-rt-dev follows Debian's default clang; with a clang installed, take the runtime of that one.
+clang_runtime() {
+  local major
+  if command -v clang >/dev/null 2>&1 && major=$(clang -dumpversion 2>/dev/null | cut -d. -f1) && [ -n "$major" ]; then
+    echo "libclang-rt-$major-dev"
+  else
+    echo libclang-rt-dev
+  fi
+}
+
+install_packages() {  # sections...
+  local wanted=() missing=() package
+  for package in $(packages_of "$@"); do
+    [ "$package" = libclang-rt-dev ] && package=$(clang_runtime)
+    wanted+=("$package")
+  done
+  [ "${VESPER_SKIP_PACKAGES:-0}" = 1 ] && return 0
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "This script installs Debian packages with apt-get, which this machine does not have."
+    echo "It needs these Debian packages (or your system's equivalents):"
+    echo "  ${wanted[*]}"
+    echo "Install them, then run again with VESPER_SKIP_PACKAGES=1."
+    exit 1
+  fi
+  for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -27,30 +112,46 @@ install_packages() {
   apt-get install -y -qq "${missing[@]}"
 }
 
-configure_and_build() {  # folder, extra cmake arguments...
+configure() {  # folder, extra cmake arguments...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
+  cmake -S . -B "$dir" -G Ninja -DVESPER_WERROR=ON "$@" >/dev/null
 }
 
-build_release() { configure_and_build build -DCMAKE_BUILD_TYPE=Release; }
+build_release() {
+  configure build -DCMAKE_BUILD_TYPE=Release -DVESPER_TESTS=ON -DVESPER_BENCH=ON
+  cmake --build build
+}
+
+# The show, the capture and the datafile (made by make-content and vesper-pack); no tests or
+# benchmarks. A build folder that the tests configured keeps its settings.
+build_for_play() {
+  if [ -f build/CMakeCache.txt ]; then
+    configure build
+  else
+    configure build -DCMAKE_BUILD_TYPE=Release -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF
+  fi
+  cmake --build build --target vesper vesper-capture vesper-datafile
+}
 
 # The show reads "Vesper.dat" from its working folder: the build makes the default one in build/.
 play() {
-  build_release
+  build_for_play
   cd "$root/build"
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display here: capturing the show to $root/build/vesper.mp4 instead of playing it,"
-    echo "with a contact sheet of its scenes in $root/build/vesper-contact-sheet.png."
-    exec "$root/build/bin/vesper-capture" -o "$root/build/vesper.mp4" "$@"
-  fi
-  exec "$root/build/bin/vesper" "$@"
+  have_display && exec "$root/build/bin/vesper" "$@"
+  exec "$root/build/bin/vesper-capture" -o "$root/build/vesper.mp4" "$@"
+}
+
+say_how_play_goes() {
+  have_display && return 0
+  echo "No display here: the show will be captured to $root/build/vesper.mp4 instead of played,"
+  echo "with a contact sheet of its scenes in $root/build/vesper-contact-sheet.png."
 }
 
 run_tests() {
   build_release
-  configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE=ON
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE=ON
+  cmake --build build-asan
   local status=0
   echo "== Tests (Release) =="
   ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
@@ -67,19 +168,19 @@ run_tests() {
 }
 
 # The libFuzzer harnesses of fuzz/, with ASan and UBSan, in build-fuzz/ (clang only).
-fuzz_harnesses="archive inflate tga 3ds xm"
 build_fuzz() {
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESPER_FUZZ=ON \
-    -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF >/dev/null
+  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=Release -DVESPER_FUZZ=ON \
+    -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF
   cmake --build build-fuzz --target fuzz
 }
 
 # Runs each harness in turn for the given seconds from its seeds and the corpus kept
-# below corpus_root; inputs that fail are kept in build-fuzz/findings/.
+# below corpus_root; inputs that fail are kept in build-fuzz/findings/. The list of
+# harnesses is the one fuzz/CMakeLists.txt builds.
 run_fuzz() {  # seconds, corpus_root
   local seconds=$1 corpus_root=$2 status=0 harness log
   mkdir -p build-fuzz/findings build-fuzz/logs
-  for harness in $fuzz_harnesses; do
+  for harness in $(tr ';' ' ' <build-fuzz/fuzz-harnesses.txt); do
     mkdir -p "$corpus_root/$harness"
     log=build-fuzz/logs/$harness.log
     if build-fuzz/bin/fuzz-$harness "$corpus_root/$harness" "build-fuzz/fuzz-seeds/$harness" \
@@ -98,19 +199,24 @@ run_fuzz() {  # seconds, corpus_root
 }
 
 fuzz() {
-  local seconds=${1:-60}
-  case "$seconds" in '' | *[!0-9]*) echo "usage: ./vesper.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
   build_fuzz
-  run_fuzz "$seconds" build-fuzz/corpus
+  run_fuzz "${1:-60}" build-fuzz/corpus
 }
 
 command=${1:-play}
 [ $# -gt 0 ] && shift
-install_packages
+case "$command" in
+  help | -h | --help) usage; exit 0 ;;
+esac
+check_arguments "$command" "$@"
+case "$command" in
+  play) say_how_play_goes; install_packages '[play]' ;;
+  *) install_packages '[play]' '[test]' ;;
+esac
 case "$command" in
   play) play "$@" ;;
   test) run_tests ;;
   build) build_release ;;
   fuzz) fuzz "$@" ;;
-  *) echo "usage: ./vesper.sh play|test|build|fuzz [SECONDS]" >&2; exit 2 ;;
+  live-check) exec tools/live-check/live_check.sh "$@" ;;
 esac

@@ -8,6 +8,7 @@
 #include "app/show_table.h"
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
+#include "base/run_files.h"
 #include "formats/tga_reader.h"
 #include "fx/lookup_tables.h"
 #include "raster/math3d.h"
@@ -24,16 +25,18 @@ void CheckSize(const DatafileEntry& entry, uint16_t width, uint16_t height) {
 }
 
 void LoadModel(const DatafileEntry& entry) {
-  ExtractAsset(entry.name, "temp.3ds");
-  BuildScene(Scenes[entry.model], "temp.3ds");
-  DeleteTempFile("temp.3ds");
+  const char* file = TempFilePath("temp.3ds");
+  ExtractAsset(entry.name, file);
+  BuildScene(Scenes[entry.model], file);
+  DeleteTempFile(file);
 }
 
 void LoadTexture(const DatafileEntry& entry) {
   Scene& scene = Scenes[entry.model];
-  ExtractAsset(entry.name, "temp.tga");
-  LoadSceneTexture(scene, "temp.tga", entry.slot);
-  DeleteTempFile("temp.tga");
+  const char* file = TempFilePath("temp.tga");
+  ExtractAsset(entry.name, file);
+  LoadSceneTexture(scene, file, entry.slot);
+  DeleteTempFile(file);
   const TextureSlot& slot = scene.textureSlots[entry.slot];
   CheckSize(entry, slot.width, slot.height);
 }
@@ -78,9 +81,10 @@ void ExtractAsset(const char* entryName, const char* fileName) {
 }
 
 Picture LoadPicture(const char* entryName) {
-  ExtractAsset(entryName, "temp.tga");
-  const Picture picture = LoadTga("temp.tga");
-  DeleteTempFile("temp.tga");
+  const char* file = TempFilePath("temp.tga");
+  ExtractAsset(entryName, file);
+  const Picture picture = LoadTga(file);
+  DeleteTempFile(file);
   return picture;
 }
 
@@ -95,7 +99,7 @@ void LoadShowAssets(Archive* archive) {
   ComputeLookupTables();
   DrawProgress(LoadingLastPercent);
   ArchiveClose(archive);
-  DeleteTempFile("temp.dat");
+  DeleteTempFile(TempFilePath("temp.dat"));
   EyePosition = MakeVector(0.0f, 0.0f, 0.0f);
   EyeAngles = MakeVector(0.0f, 0.0f, 0.0f);
   FillFrame(0);

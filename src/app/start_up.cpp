@@ -17,6 +17,8 @@
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
+#include "base/version.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
@@ -24,17 +26,24 @@
 
 namespace {
 const char* const Manual =
-    "usage: vesper [--window] [--from ORDER] [--help]\n"
+    "usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help] [--version]\n"
     "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
-    "\"Vesper.dat\" in the working folder. Escape ends it.\n"
-    "  --window      play in a resizable window instead of full screen\n"
-    "  --from ORDER  start at the first frame of pattern order ORDER (0 to 43), with\n"
-    "                the music there and every scene's state as the whole show has it;\n"
-    "                what comes before runs unseen and unheard, in well under a second\n"
-    "  --help        print this and end\n"
-    "Other arguments are ignored. The show writes \"temp.*\" files in the working folder\n"
-    "while it loads and deletes them again. Exit status 0 on every orderly end, 1 on a\n"
-    "bad --from (or music that ends before its order), 2 when a file step fails.\n";
+    "\"Vesper.dat\" in the working folder, or from the installed datafile when the\n"
+    "working folder holds none. Escape ends it.\n"
+    "  --window         play in a resizable window instead of full screen\n"
+    "  --from ORDER     start at the first frame of pattern order ORDER (0 to 43), with\n"
+    "                   the music there and every scene's state as the whole show has\n"
+    "                   it; what comes before runs unseen and unheard, in well under a\n"
+    "                   second\n"
+    "  --datafile FILE  play FILE instead, where it lies, without copying it\n"
+    "  --help           print this and end\n"
+    "  --version        print the version and end\n"
+    "Other arguments are ignored. The show writes \"temp.*\" files while it loads and\n"
+    "deletes them again: in the working folder when it plays the \"Vesper.dat\" there,\n"
+    "otherwise in a private folder under $XDG_RUNTIME_DIR or the temporary folder,\n"
+    "removed at every end. Exit status 0 on every orderly end, 1 on a bad --from, a\n"
+    "--datafile without a name or music that ends before the order started at, 2 when\n"
+    "a file step fails (a datafile that cannot be read among them).\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {
@@ -59,6 +68,20 @@ int StartOrderArgument(int argc, const char* const* argv) {
   return -1;
 }
 
+// --datafile FILE: the datafile the user named, or null without the option. A missing
+// name ends with status 1; a file that cannot be read fails where the show opens it.
+const char* DatafileArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || std::strcmp(argv[i], "--datafile") != 0) continue;
+    if (i + 1 >= argc || argv[i + 1] == nullptr || argv[i + 1][0] == '\0') {
+      std::fprintf(stderr, "vesper: --datafile needs the name of a datafile\n");
+      EndProgram(1);
+    }
+    return argv[i + 1];
+  }
+  return nullptr;
+}
+
 // Arrived at the order: from virtual time to the real clock and the sound card.
 void PlayOnInRealTime() {
   StopVirtualTime();
@@ -75,6 +98,7 @@ void RunShow(int argc, const char* const* argv) {
     std::fputs(Manual, stdout);
     EndProgram(0);
   }
+  AnswerVersion(argc, argv);
   if (HasArgument(argc, argv, "--window")) {
     DisplaySettings settings = CurrentDisplaySettings();
     settings.windowed = true;
@@ -90,11 +114,13 @@ void RunShow(int argc, const char* const* argv) {
   }
   OpenDisplay(320, 200, &MainWindow);
   FillFrame(0);
-  UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
-  Archive* archive = ArchiveOpen("temp.dat");
-  ExtractAsset(MusicEntry().name, "temp.xm");
-  MainMusic = MusicOpen("temp.xm", MainWindow);
-  DeleteTempFile("temp.xm");
+  const char* datafile = ChooseDatafile(DatafileArgument(argc, argv));
+  UnpackDatafile(datafile, TempFilePath("temp.dat"), MainWindow);
+  Archive* archive = ArchiveOpen(TempFilePath("temp.dat"));
+  const char* music = TempFilePath("temp.xm");
+  ExtractAsset(MusicEntry().name, music);
+  MainMusic = MusicOpen(music, MainWindow);
+  DeleteTempFile(music);
   if (SkippingShow()) MusicSetQuiet(MainMusic, true);
 
   LoadShowAssets(archive);

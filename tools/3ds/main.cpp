@@ -7,6 +7,7 @@
 
 #include "formats/model.h"
 #include "report.h"
+#include "base/version.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const char* const Manual =
     "\n"
     "  --json   print the same as one JSON object\n"
     "  --help   print this and end\n"
+    "  --version  print the version and end\n"
     "\n"
     "The reader refuses files that are no 3DS file, and files that contradict\n"
     "themselves (chunks past their parent, data before its record, indices or counts\n"
@@ -37,6 +39,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const char* fileName = nullptr;
   bool json = false;
   for (int i = 1; i < argc; ++i) {

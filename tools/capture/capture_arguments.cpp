@@ -12,11 +12,14 @@ namespace {
 
 const char* const Usage =
     "usage: vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER]\n"
+    "                      [--datafile FILE]\n"
     "                      [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]\n";
 
 const char* const Manual =
-    "Plays the show of \"Vesper.dat\" in the current folder without a display, in virtual\n"
-    "time (every frame is captured however slowly it renders), and encodes it to OUT:\n"
+    "Plays the show of \"Vesper.dat\" in the current folder (or of the installed datafile\n"
+    "when the folder holds none, its temporary files then in a private folder) without a\n"
+    "display, in virtual time (every frame is captured however slowly it renders), and\n"
+    "encodes it to OUT:\n"
     "H.264 + AAC at 1280 x 960, the 4:3 shape of the 320 x 200 picture. Beside it goes\n"
     "OUT-contact-sheet.png: one labelled frame of the intro and of each of the 19 scenes.\n"
     "\n"
@@ -28,6 +31,8 @@ const char* const Manual =
     "                      comes before runs in virtual time, unseen and unheard, and every\n"
     "                      frame from there is the whole show's; frame numbers, times and\n"
     "                      --max-seconds count from there\n"
+    "  --datafile FILE     capture the show of FILE, where it lies, instead of the\n"
+    "                      folder's \"Vesper.dat\" (temporary files go to a private folder)\n"
     "  --to ORDER          end before the first frame of pattern order ORDER (1 to 44,\n"
     "                      after --from's)\n"
     "  --log FILE.csv      one line per presented frame, from the first loading frame on:\n"
@@ -44,6 +49,7 @@ const char* const Manual =
     "  --no-video          with --log, --dump-frames or --wav: encode nothing, only run\n"
     "                      the show in virtual time\n"
     "  --help              print this and end\n"
+    "  --version           print the version and end\n"
     "\n"
     "Progress shows on one line on a terminal (share of the show done, speed as a multiple\n"
     "of real time, time left) and as a line every 10 seconds of show otherwise. Ctrl-C\n"
@@ -139,6 +145,9 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
       args.fromOrder = ParseOrder("--from", ValueOf(argc, argv, &i), 0, long{LastStartOrder()});
     } else if (std::strcmp(argument, "--to") == 0) {
       args.toOrder = ParseOrder("--to", ValueOf(argc, argv, &i), 1, long{LastStartOrder()} + 1);
+    } else if (std::strcmp(argument, "--datafile") == 0) {
+      args.datafile = ValueOf(argc, argv, &i);
+      if (args.datafile.empty()) UsageError("--datafile needs a file name", nullptr);
     } else if (std::strcmp(argument, "--log") == 0) {
       args.logPath = ValueOf(argc, argv, &i);
       if (args.logPath.empty()) UsageError("--log needs a file name", nullptr);

@@ -1,4 +1,4 @@
-// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER]
+// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER] [--datafile FILE]
 //                [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
 // Captures the show on a machine without a display: the show runs in the current
 // folder (which holds "Vesper.dat") on the headless display and in virtual time,
@@ -8,28 +8,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/show_frames.h"
 #include "app/show_start.h"
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
+#include "base/version.h"
 #include "capture_arguments.h"
 #include "show_capture.h"
 
 namespace {
-void OnInterrupt(int) { RequestCaptureStop(); }
+volatile std::sig_atomic_t Interrupted = 0;
+
+// A second interrupt ends the program at once, leaving no private folder behind.
+void OnInterrupt(int signal) {
+  if (Interrupted) EndRunOnSignal(signal);
+  Interrupted = 1;
+  RequestCaptureStop();
+}
 
 void CatchInterrupts() {
   struct sigaction action{};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second interrupt ends the program at once
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -43,11 +54,25 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const CaptureArguments args = ParseCaptureArguments(argc, argv);
+  // The one named, or "Vesper.dat" in the working folder, otherwise the installed one
+  // (the temporary files of any but the working folder's go to a private folder).
+  const char* datafile = ChooseDatafile(args.datafile.empty() ? nullptr : args.datafile.c_str());
   struct stat info{};
-  if (stat("Vesper.dat", &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!args.datafile.empty()) {
+    const bool found = stat(datafile, &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) {
+      std::fprintf(stderr, "vesper-capture: no datafile \"%s\": %s\n", args.datafile.c_str(),
+                   found ? "not a plain file" : std::strerror(errno));
+      return 1;
+    }
+  }
+  if (stat(datafile, &info) != 0 || !S_ISREG(info.st_mode)) {
     char folder[PATH_MAX];
-    std::fprintf(stderr, "vesper-capture: no \"Vesper.dat\" in %s; run it in the folder that holds the show's datafile\n",
+    std::fprintf(stderr,
+                 "vesper-capture: no \"Vesper.dat\" in %s and no installed one; run it in the folder that holds "
+                 "the show's datafile\n",
                  getcwd(folder, sizeof folder) != nullptr ? folder : ".");
     return 1;
   }
@@ -74,6 +99,10 @@ int main(int argc, char** argv) {
 
   PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
   if (args.fromOrder >= 0) StartShowAtOrder(static_cast<uint16_t>(args.fromOrder), nullptr);
-  const char* const showArguments[] = {argv[0]};
-  RunShow(1, showArguments);
+  if (args.datafile.empty()) {
+    const char* const showArguments[] = {argv[0]};
+    RunShow(1, showArguments);
+  }
+  const char* const showArguments[] = {argv[0], "--datafile", args.datafile.c_str()};
+  RunShow(3, showArguments);
 }

@@ -10,6 +10,7 @@
 #include "app/show_table.h"
 #include "app/virtual_time.h"
 #include "base/program_end.h"
+#include "base/run_files.h"
 #include "capture_progress.h"
 #include "contact_sheet.h"
 #include "frame_dump.h"
@@ -54,6 +55,7 @@ void CloseEverything() {
   std::fflush(stdout);
   std::fprintf(stderr, "vesper-capture: %s\n", line.c_str());
   CloseEverything();
+  RemoveRunFolder();
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -260,6 +260,7 @@ void PrintFxHelp() {
       "  --texture TEXTURE.tga  the texture of the warp-grid and polar effects\n"
       "  -o OUT                 OUT.png, or OUT.raw for the 256000 frame-buffer bytes\n"
       "  --help                 print this and end\n"
+      "  --version              print the version and end\n"
       "\n"
       "effects:\n");
   for (const EffectInfo& effect : Effects()) {

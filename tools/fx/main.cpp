@@ -12,8 +12,10 @@
 #include "fx_arguments.h"
 #include "fx_effects.h"
 #include "test_patterns.h"
+#include "base/version.h"
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
+#include "base/version.h"
 namespace {
 
 constexpr size_t RarSize = 4907;
@@ -37,6 +38,7 @@ const char* const Manual =
     "  WORD     the hidden word: 24 printable ASCII characters without spaces\n"
     "  KEY      the byte the archive is XORed with, 1 to 255 (decimal or 0x hex)\n"
     "  --help   print this and end\n"
+    "  --version  print the version and end\n"
     "\n"
     "Refused: a word of another length or with other characters, a key outside 1 to 255.\n"
     "\n"
@@ -208,6 +210,7 @@ std::string MakeSource(const std::string& storedText, const std::vector<uint8_t>
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(Manual, stdout);
     return 0;

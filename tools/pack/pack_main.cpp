@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pack_tool.h"
+#include "base/version.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ const char* const Usage =
     "  vesper-pack ARCHIVE.zip OUT.dat     wrap an existing ZIP archive into a datafile\n"
     "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
     "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n"
+    "  vesper-pack --version               print the version\n"
     "\n"
     "Makes and reads \"Vesper.dat\" datafiles: a 32-byte header (\"TallowcaskPak\") and a\n"
     "scrambled ZIP archive. A folder is packed in name order, entry names the relative\n"
@@ -31,6 +33,7 @@ const char* const Usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h") {
     std::fputs(Usage, stdout);

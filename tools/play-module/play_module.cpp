@@ -16,6 +16,7 @@
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "app/virtual_time.h"
+#include "base/version.h"
 
 namespace {
 // Virtual time moves on by one position mark at a time.
@@ -33,6 +34,7 @@ const char* const Manual =
     "               the music), then \"end SAMPLES\" with the song's length\n"
     "  --scaler S   the position scaler, 1 to 256: S steps of the row a row (default 1)\n"
     "  --help       print this and end\n"
+    "  --version    print the version and end\n"
     "\n"
     "Refused: a file that libopenmpt does not read as a module, or larger than 64 MB.\n"
     "\n"
@@ -96,6 +98,7 @@ int PlayAloud(const char* fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const char* fileName = nullptr;
   bool virtualTime = false;
   for (int i = 1; i < argc; ++i) {

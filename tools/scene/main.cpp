@@ -14,6 +14,7 @@
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
 #include "scene_arguments.h"
+#include "base/version.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ bool CanOpen(const char* fileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  AnswerVersion(argc, argv);
   const SceneArguments args = ParseSceneArguments(argc, argv);
   Scene& scene = ViewedScene;
   SetProgramEndHook(EndWithoutPicture);

@@ -26,6 +26,7 @@ const char Manual[] =
     "  --glow                   draw the 101 glow points of the particle scene\n"
     "  -o OUT                   OUT.png, or OUT.raw for the 256000 bytes of one frame\n"
     "  --help                   print this and end\n"
+    "  --version                print the version and end\n"
     "\n"
     "Refused: a scene the 3DS reader refuses, or one beyond what a scene holds (more than\n"
     "256 objects, cameras, materials or tracks, more than 1025 vertices in an object, more\n"
