@@ -15,6 +15,7 @@ const char* const Usage =
     "  vesper-pack ARCHIVE.zip OUT.dat     wrap an existing ZIP archive into a datafile\n"
     "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
     "  vesper-pack --check FILE.dat|DIR    check every entry the show reads\n"
+    "  vesper-pack --table                 print the show's entries as a Markdown table\n"
     "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n"
     "  vesper-pack --version               print the version\n"
     "\n"
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
   }
   if (first == "--list" && argc == 3) {
     ListDatafile(argv[2]);
+    return 0;
+  }
+  if (first == "--table" && argc == 2) {
+    PrintEntryTable();
     return 0;
   }
   if (first == "--check" && argc == 3) {

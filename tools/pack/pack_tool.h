@@ -49,4 +49,6 @@ void ListDatafile(const std::string& datafileName);
 // Every entry the show reads, checked in a datafile or a folder; exits 1 with each
 // problem named when the show would leave anything out or stop.
 void CheckDatafile(const std::string& datafileOrFolder);
+// The show's entries as a Markdown table (entry, kind, size, read by), in loading order.
+void PrintEntryTable();
 void ExtractDatafile(const std::string& datafileName, const std::string& directory);
