@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "app/show_table.h"
 #include "base/frame_buffer.h"
 #include "canvas.h"
 #include "content.h"
@@ -45,6 +47,13 @@ void Place(Canvas& sheet, const uint32_t* pixels, int width, int height, int x, 
       if (sheet.Inside(x + px, y + py)) sheet.At(x + px, y + py) = {r / n, g / n, b / n};
     }
   }
+}
+
+// Scene 13's words: full-screen pictures the rotation-zoom turns by half a turn.
+bool ShownTurned(const std::string& name, const Picture& picture) {
+  const DatafileEntry* entry = FindDatafileEntry(name.c_str());
+  return entry != nullptr && entry->reader == EntryReader::Picture && entry->slot >= PictureWords0 &&
+         entry->slot <= PictureWords3 && picture.width == FrameWidth && picture.height == FrameHeight;
 }
 
 void Label(Canvas& sheet, const std::string& text, int x, int y, int size, Rgb colour) {
@@ -111,6 +120,16 @@ void DrawContactSheet(const std::string& pngFile) {
           if (p != 0) sheet.At(flow.x + x, flow.y + y) = Hex(p & 0xFFFFFF);
         }
       }
+    } else if (ShownTurned(entry.name, picture)) {
+      // Stored turned by half a turn for the rotation-zoom: shown as the screen shows it at angle 0.
+      std::vector<uint32_t> upright(picture.pixels, picture.pixels + size_t{picture.width} * picture.height);
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          upright[size_t(y) * picture.width + x] =
+              picture.pixels[size_t((picture.height - y) % picture.height) * picture.width + (picture.width - x) % picture.width];
+        }
+      }
+      Place(sheet, upright.data(), picture.width, picture.height, flow.x, flow.y, step);
     } else {
       Place(sheet, picture.pixels, picture.width, picture.height, flow.x, flow.y, step);
     }
