@@ -283,6 +283,21 @@ TEST(CaptureLog, StartingAtAnOrderTheMusicNeverReachesStopsWithStatus1) {
   EXPECT_TRUE(ReadLog("short.csv", &header).empty());
 }
 
+TEST(CaptureLog, ANamedDatafileIsPlayedWhereItLies) {
+  showtest::WriteShowDatafile("show-content");
+  const ToolRun here = Capture("--no-video --log here.csv --to 8");
+  ASSERT_EQ(here.status, 0) << here.err;
+  std::filesystem::create_directory("shows");
+  std::filesystem::rename("Vesper.dat", "shows/Mine.dat");
+  const ToolRun named = Capture("--no-video --log named.csv --to 8 --datafile shows/Mine.dat");
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(ReadFileBytes("named.csv"), ReadFileBytes("here.csv"));
+  // Nothing was copied or left beside it or in the working folder.
+  for (const char* left : {"Vesper.dat", "temp.dat", "temp.tga", "temp.xm", "temp.3ds", "shows/temp.dat"}) {
+    EXPECT_FALSE(std::filesystem::exists(left)) << left;
+  }
+}
+
 TEST(CaptureLog, HelpPrintsTheManual) {
   std::string out;
   EXPECT_EQ(RunCommand(ToolPath("vesper-capture") + " --help", &out), 0);
