@@ -170,7 +170,14 @@ TEST(ShowOptions, WindowHelpAndOthers) {
   const std::string manual = testing::internal::GetCapturedStdout();
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.frames.empty());
-  EXPECT_NE(manual.find("usage: vesper [--window] [--help]"), std::string::npos) << manual;
+  EXPECT_NE(manual.find("usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help]"), std::string::npos)
+      << manual;
+  // --from without an order: a usage error before anything is shown.
+  run = showtest::RunWholeShow({}, true, "--from");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.frames.empty());
+  EXPECT_NE(run.standardError.find("--from takes a pattern order from 0 to 43, not \"\""), std::string::npos)
+      << run.standardError;
 }
 
 // Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)
