@@ -58,21 +58,18 @@ struct ShowRunFigures {
 ShowRunFigures* Figures = nullptr;
 double RunStartMs = 0, LastFrameMs = 0;
 Clock::time_point RunStartWall;
-bool LoadingOver = false, IntroStarted = false;
+bool IntroStarted = false;
 
 void MeasureFrame(const ShowFrame& frame) {
   const double now = ThreadMs();
   ShowRunFigures& figures = *Figures;
   ++figures.frames;
-  if (frame.scene == SceneClosingFrame) figures.reachedEnd = true;
-  // Loading's last frame is black where every earlier one shows the progress line; the next is the intro's.
+  if (frame.stage == ShowStage::Closing) figures.reachedEnd = true;
   if (!IntroStarted) {
-    if (LoadingOver) {
+    if (frame.stage != ShowStage::Loading) {
       IntroStarted = true;
       figures.startUpMs = now - RunStartMs;
       figures.startUpWallMs = std::chrono::duration<double, std::milli>(Clock::now() - RunStartWall).count();
-    } else if (frame.frameBuffer[160] != 0xFFFFFFFFu) {
-      LoadingOver = true;
     }
   } else {
     const double ms = now - LastFrameMs;
@@ -89,7 +86,7 @@ void MeasureFrame(const ShowFrame& frame) {
 ShowRunFigures RunShowOnce() {
   ShowRunFigures figures;
   Figures = &figures;
-  LoadingOver = IntroStarted = false;
+  IntroStarted = false;
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   SetShowFrameObserver(MeasureFrame);
   SetProgramEndHook(ThrowProgramEnded);

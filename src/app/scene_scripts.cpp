@@ -1,12 +1,10 @@
 #include "app/scene_scripts.h"
 
-#include <cmath>
 #include <initializer_list>
 
 #include "app/show_assets.h"
 #include "app/show_random.h"
 #include "base/frame_buffer.h"
-#include "base/timing.h"
 #include "fx/blits.h"
 #include "fx/lookup_tables.h"
 #include "fx/polar_pattern.h"
@@ -16,6 +14,7 @@
 #include "fx/roto_zoom.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_render.h"
 
 Vector3 EyePosition;
@@ -33,9 +32,12 @@ struct SceneCounters {
   uint8_t offset;        // scene 10
 };
 SceneCounters Counters;
+// False while a run skips ahead: the scripts move their counters, draw their random
+// values and keep the state later scenes read, but leave the pictures out.
+bool Drawing = true;
 
 constexpr uint32_t White = 0xFFFFFFFFu;
-constexpr int PlaneBudgetMs = 25;
+constexpr int TunnelScene = 7;
 
 void Flash() { FillFrame(255); }
 
@@ -79,56 +81,62 @@ void InterferenceCentres(uint16_t t, uint16_t* x1, uint16_t* y1, uint16_t* x2, u
 void DrawBooms(uint16_t order, uint16_t row) {
   if (order >= 4) return;
   const Shake at = RandomShake(4);
-  BlitScaled(Pictures.boom[order], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
+  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
 }
 
 void DrawBrighten(uint16_t order, uint16_t row) {
   if (order == 4) {
     const Shake at = RandomShake(4);
-    BlitScaled(Pictures.brighten, at.x, at.y, static_cast<uint16_t>(4 * row));
+    if (Drawing) BlitScaled(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
   } else if (order == 5) {
     const Shake at = RandomShake(4);
-    BlitAdditive(Pictures.brighten, at.x, at.y, static_cast<uint16_t>(4 * row));
+    if (Drawing) BlitAdditive(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
   }
 }
 
 void DrawGreyRectangle(uint16_t order, uint16_t row) {
+  // The work buffer is kept even when skipping: the scene's last frame turns the grey
+  // of the frame before.
   if (order != 7) FillWork(static_cast<uint8_t>(255 - 4 * row));
-  RotoZoom(WorkBuffer, static_cast<uint8_t>(Counters.angle), static_cast<uint8_t>(Counters.zoom));
+  if (Drawing) RotoZoom(WorkBuffer, static_cast<uint8_t>(Counters.angle), static_cast<uint8_t>(Counters.zoom));
   if (Counters.zoom > 1) --Counters.zoom;
   if (Counters.angle > 1) --Counters.angle;
 }
 
 void DrawEchoFeat(uint16_t, uint16_t row) {
+  if (!Drawing) return;
   if (IsOneOf(row, {0, 1, 33})) {
     Flash();
   } else {
-    BlitScaled(row < 32 ? Pictures.echo : Pictures.feat, 0, 0, 255);
+    BlitScaled(row < 32 ? Pictures[PictureEcho] : Pictures[PictureFeat], 0, 0, 255);
   }
 }
 
 void DrawFoxtrot(uint16_t, uint16_t row) {
+  if (!Drawing) return;
   if (IsOneOf(row, {0, 1, 33, 37, 41, 45, 48, 50, 52, 54, 56, 58, 60, 62})) {
     Flash();
   } else {
-    BlitScaled(Pictures.foxtrot, 0, 0, 255);
+    BlitScaled(Pictures[PictureFoxtrot], 0, 0, 255);
   }
 }
 
 void DrawTitle(uint16_t, uint16_t row) {
   const Shake first = RandomShake(5);
-  BlitScaled(Pictures.title[0], static_cast<int16_t>(5 + first.x), static_cast<int16_t>(45 + first.y), 255);
+  if (Drawing) BlitScaled(Pictures[PictureTitle1], static_cast<int16_t>(5 + first.x), static_cast<int16_t>(45 + first.y), 255);
   if (row > 8) {
     const Shake second = RandomShake(5);
-    BlitScaled(Pictures.title[1], static_cast<int16_t>(165 + second.x), static_cast<int16_t>(45 + second.y), 255);
+    if (Drawing) BlitScaled(Pictures[PictureTitle2], static_cast<int16_t>(165 + second.x), static_cast<int16_t>(45 + second.y), 255);
   }
-  if (IsOneOf(row, {0, 1, 9})) Flash();
+  if (Drawing && IsOneOf(row, {0, 1, 9})) Flash();
 }
 
-void DrawTunnel(uint16_t, uint16_t) {
+void DrawTunnel(uint16_t order, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
-  CastTunnelGrid(EyePosition, EyeMatrix);
-  RenderWarpGrid(Pictures.tunnel);
+  // The grid's shade bytes of the tunnel's last frame (the one at its end order) stay
+  // for the warped grid, which writes only u and v.
+  if (Drawing || order == TimelineScenes[TunnelScene - 1].endOrder) CastTunnelGrid(EyePosition, EyeMatrix);
+  if (Drawing) RenderWarpGrid(Pictures[PictureTunnel]);
   const int n = Counters.step;
   EyePosition.x = static_cast<float>(Sin(4 * n));
   EyePosition.y = static_cast<float>(Sin(n));
@@ -139,20 +147,24 @@ void DrawTunnel(uint16_t, uint16_t) {
 }
 
 void DrawWarpedGrid(uint16_t order, uint16_t row) {
-  SineWarpGrid(Counters.k1, Counters.k2);
-  RenderWarpGrid(Pictures.grid);
-  RenderScene(Scenes.spin1, 0, static_cast<uint16_t>((order - 14) * 64 + row), FrameBuffer);
-  if (order == 15) BlurPassesOf(BlurPasses(row, 2));
+  if (Drawing) {
+    SineWarpGrid(Counters.k1, Counters.k2);
+    RenderWarpGrid(Pictures[PictureGrid]);
+    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - 14) * 64 + row), FrameBuffer);
+    if (order == 15) BlurPassesOf(BlurPasses(row, 2));
+  }
   Counters.k1 += 8;
   Counters.k2 -= 4;
 }
 
 void DrawRings(uint16_t order, uint16_t row) {
-  uint16_t x1, y1, x2, y2;
-  InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
-  RingInterference(RingTable, x1, y1, x2, y2);
-  if (const uint32_t* picture = FullScreenPixels(Pictures.interf1)) InvertByMask(picture, MaskSense::InvertWhereSet);
-  if (order == 17 && row >= 48 && row % 2 == 1) Flash();
+  if (Drawing) {
+    uint16_t x1, y1, x2, y2;
+    InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
+    RingInterference(RingTable, x1, y1, x2, y2);
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf1])) InvertByMask(picture, MaskSense::InvertWhereSet);
+    if (order == 17 && row >= 48 && row % 2 == 1) Flash();
+  }
   Counters.time += 2;
 }
 
@@ -165,50 +177,57 @@ void DrawPolar(uint16_t order, uint16_t row) {
       {static_cast<uint8_t>(S(8 * t + 40) + 160), static_cast<uint8_t>(S(2 * t + 40) + 100)},
   };
   // A flash row shows white and nothing else, but the counters still move on.
-  if (row % 16 == 8) {
+  if (Drawing && row % 16 == 8) {
     Flash();
-  } else {
-    PolarPattern(points, Counters.offset, Pictures.potential);
-    RenderScene(Scenes.spin2, 0, static_cast<uint16_t>((order - 18) * 64 + row), FrameBuffer);
+  } else if (Drawing) {
+    PolarPattern(points, Counters.offset, Pictures[PicturePotential]);
+    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - 18) * 64 + row), FrameBuffer);
   }
   ++Counters.time;
   Counters.offset = static_cast<uint8_t>(Counters.offset - 8);
 }
 
 void DrawBands(uint16_t, uint16_t) {
-  uint16_t x1, y1, x2, y2;
-  InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
-  const uint8_t wave = static_cast<uint8_t>(Counters.time);
-  if (const uint32_t* picture = FullScreenPixels(Pictures.interf2)) RippleDistort(picture, wave, wave, 230);
-  RingInterference(BandTable, x1, y1, x2, y2);
-  InvertByMask(WorkBuffer, MaskSense::InvertWhereClear);
+  if (Drawing) {
+    uint16_t x1, y1, x2, y2;
+    InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
+    const uint8_t wave = static_cast<uint8_t>(Counters.time);
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) RippleDistort(picture, wave, wave, 230);
+    RingInterference(BandTable, x1, y1, x2, y2);
+    InvertByMask(WorkBuffer, MaskSense::InvertWhereClear);
+  }
   Counters.time += 2;
 }
 
-void DrawPlane(uint16_t order, uint16_t row) {
+void DrawPlane(uint16_t, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
-  CastPlaneGrid(EyePosition, EyeMatrix);
-  RenderWarpGrid(Pictures.plane);
+  if (Drawing) {
+    CastPlaneGrid(EyePosition, EyeMatrix);
+    RenderWarpGrid(Pictures[PicturePlane]);
+  }
   EyePosition.x = static_cast<float>(static_cast<double>(EyePosition.x) - 1.0);
   EyePosition.z = static_cast<float>(static_cast<double>(EyePosition.z) - 1.0);
   EyeAngles.x = StepAngle(EyeAngles.x, -0.02);
   EyeAngles.y = StepAngle(EyeAngles.y, -0.02);
-  // The plane waits out its budget before its flashes, not after them.
-  const uint32_t elapsed = LapStopwatch();
-  Delay(PlaneBudgetMs - static_cast<int32_t>(elapsed));
+}
+
+// After the plane's pacing wait.
+void DrawPlaneFlashes(uint16_t order, uint16_t row) {
+  if (!Drawing) return;
   if ((order == 24 || order == 25) && row % 8 == 0) Flash();
   if (order == 27 && row % 2 == 0) Flash();
 }
 
 void DrawWords(uint16_t, uint16_t r) {
+  if (!Drawing) return;
   const uint32_t* word = nullptr;
   int angle = 0, zoom = 0;
   if (r < 24) {
-    word = FullScreenPixels(Pictures.words[r / 8]);
+    word = FullScreenPixels(Pictures[PictureWords0 + r / 8]);
     angle = 16 * (r % 8);
     zoom = 8 * (r % 8) + 1;
   } else if (r < 64) {
-    word = FullScreenPixels(Pictures.words[3]);
+    word = FullScreenPixels(Pictures[PictureWords3]);
     angle = 16 * (r - 24);
     zoom = 4 * (r - 24) + 1;
   }
@@ -218,50 +237,52 @@ void DrawWords(uint16_t, uint16_t r) {
 
 void DrawParticles(uint16_t order, uint16_t row) {
   const int T = (order - 29) * 64 + row;
-  for (int k = 0; k < GlowPointCount; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20.0 * std::sin(T / 2.0 + k)),
-                               static_cast<float>(20.0 * std::sin(T / 3.0 + k)),
-                               static_cast<float>(20.0 * std::sin(T / 5.0 + k / 2.0)));
+  // The glow points are placed anew every frame, so a skipped frame need not place them.
+  if (Drawing) {
+    PlaceSwirlingGlowPoints(T);
+    RenderScene(Scenes[ModelParticle], 0, static_cast<uint16_t>(T), FrameBuffer);
   }
-  RenderScene(Scenes.particle, 0, static_cast<uint16_t>(T), FrameBuffer);
   if (order < 33) {
     const int i = order - 29;
     if (i < 0) return;
     const Shake first = RandomShake(4);
-    BlitKeyed(Pictures.credits[2 * i], first.x, first.y, 0);
+    if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i], first.x, first.y, 0);
     if (row > 32) {
       const Shake second = RandomShake(4);
-      BlitKeyed(Pictures.credits[2 * i + 1], second.x, static_cast<int16_t>(100 + second.y), 0);
+      if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i + 1], second.x, static_cast<int16_t>(100 + second.y), 0);
     }
   }
 }
 
 void DrawSphere(uint16_t order, uint16_t row) {
   const int F = (order - 33) * 64 + row;
-  Scenes.sphere.wobblePhase = static_cast<uint8_t>(F);
-  RenderScene(Scenes.sphere, 0, static_cast<uint16_t>(F), FrameBuffer);
+  Scenes[ModelSphere].wobblePhase = static_cast<uint8_t>(F);
+  if (!Drawing) return;
+  RenderScene(Scenes[ModelSphere], 0, static_cast<uint16_t>(F), FrameBuffer);
   if (order == 34 && row >= 48 && row % 2 == 1) Flash();
-  if (order == 34 && row == 8) BlitKeyed(Pictures.notFact, 0, 0, 0);
+  if (order == 34 && row == 8) BlitKeyed(Pictures[PictureNotFact], 0, 0, 0);
 }
 
 void DrawCapsule(uint16_t order, uint16_t row) {
-  if (order < 37) RenderScene(Scenes.capsule, static_cast<uint16_t>(order - 35), row, FrameBuffer);
+  if (!Drawing) return;
+  if (order < 37) RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - 35), row, FrameBuffer);
   BlurPassesOf(BlurPasses(row, 3));
 }
 
 void DrawCemetery(uint16_t order, uint16_t row) {
-  if (order == 37) RenderScene(Scenes.cemetery, 0, row, FrameBuffer);
-  if (order == 38) RenderScene(Scenes.cemetery, 1, row, FrameBuffer);
+  if (!Drawing) return;
+  if (order == 37) RenderScene(Scenes[ModelCemetery], 0, row, FrameBuffer);
+  if (order == 38) RenderScene(Scenes[ModelCemetery], 1, row, FrameBuffer);
 }
 
 void DrawFlyThrough(uint16_t order, uint16_t row) {
-  if (order >= 43) return;
+  if (!Drawing || order >= 43) return;
   const int camera = 2 + 4 * (order - 39) + row / 64;
-  RenderScene(Scenes.cemetery, static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
+  RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
 }
 
 void DrawSwitchOff(uint16_t order, uint16_t row) {
-  if (order >= 44) return;
+  if (!Drawing || order >= 44) return;
   if (row < 4) {
     // Row 200 would lie below the frame: the band at row 0 reaches row 199.
     for (int y = 24 * row; y <= 100; ++y) {
@@ -274,6 +295,8 @@ void DrawSwitchOff(uint16_t order, uint16_t row) {
     FrameBuffer[100 * FrameWidth + 160] = static_cast<uint32_t>(64 - row) * 0x02020202u;
   }
 }
+
+constexpr int PlaneScene = 12;
 
 using SceneScript = void (*)(uint16_t order, uint16_t row);
 const SceneScript Scripts[SceneCount] = {
@@ -302,4 +325,15 @@ void StartScene(int scene) {
 
 void DrawScene(int scene, uint16_t order, uint16_t row) {
   if (scene >= 1 && scene <= SceneCount) Scripts[scene - 1](order, row);
+}
+
+void DrawSceneFlashes(int scene, uint16_t order, uint16_t row) {
+  if (scene == PlaneScene) DrawPlaneFlashes(order, row);
+}
+
+void SkipScene(int scene, uint16_t order, uint16_t row) {
+  Drawing = false;
+  DrawScene(scene, order, row);
+  DrawSceneFlashes(scene, order, row);
+  Drawing = true;
 }

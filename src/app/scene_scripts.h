@@ -4,9 +4,8 @@
 // cleared to black and ends before presentation.
 #include <cstdint>
 
+#include "app/show_table.h"
 #include "raster/math3d.h"
-
-constexpr int SceneCount = 19;
 
 // The eye of the tunnel and the plane: zero at the end of loading, set to zero
 // again when the plane starts.
@@ -16,5 +15,12 @@ extern Matrix4 EyeMatrix;
 
 // Sets the counters of scene (1 to 19) to their starting values.
 void StartScene(int scene);
-// Draws scene's frame for (order, row) and advances its counters.
+// Draws scene's frame for (order, row) and advances its counters: all of it, except
+// the flashes that come after a pacing wait placed before them (the plane's).
 void DrawScene(int scene, uint16_t order, uint16_t row);
+// Those flashes; nothing for the other scenes.
+void DrawSceneFlashes(int scene, uint16_t order, uint16_t row);
+// The same frame left undrawn (both calls above), for a run that skips ahead: the
+// counters, the random values, the eye, the grid's shade bytes and the work buffer
+// move exactly as drawing moves them, and the frame buffer is not touched.
+void SkipScene(int scene, uint16_t order, uint16_t row);

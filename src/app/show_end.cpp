@@ -12,7 +12,7 @@ void EndShowAtOnce() { EndProgram(0); }
 
 void FinishShow() {
   FillFrame(0);
-  PresentShowFrame(SceneClosingFrame);
+  PresentShowFrame(ShowStage::Closing);
   MusicStop(MainMusic);
   Delay(1000);
   EndProgram(0);

@@ -1,6 +1,8 @@
 #include "app/show_frames.h"
 
 #include "app/program_handles.h"
+#include "app/show_start.h"
+#include "app/virtual_time.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
 #include "display/display.h"
@@ -9,20 +11,30 @@ namespace {
 void (*Observer)(const ShowFrame& frame) = nullptr;
 uint64_t FramesPresented = 0;
 
-void Present(uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
-  const uint32_t timeMs = ReadClock();
+void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
+  if (SkippingShow()) {
+    // Nothing is shown while skipping, but time moves on as presenting would move it.
+    AdvanceVirtualTimeToNextVideoFrame();
+    ClearFrameRandoms();
+    return;
+  }
+  const uint32_t timeMs = ReadClock() - ShowStartMs();
   PresentFrame(FrameBuffer, MainWindow);
   if (Observer != nullptr) {
-    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms()});
+    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms(), stage});
   }
   ++FramesPresented;
   ClearFrameRandoms();
 }
 }  // namespace
 
-void PresentShowFrame(uint8_t scene) { Present(scene, false, 0, 0); }
+void PresentShowFrame(ShowStage stage) {
+  Present(stage, stage == ShowStage::Closing ? SceneClosingFrame : SceneLoadingOrIntro, false, 0, 0);
+}
 
-void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) { Present(scene, true, order, row); }
+void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) {
+  Present(ShowStage::Scenes, scene, true, order, row);
+}
 
 void SetShowFrameObserver(void (*observer)(const ShowFrame& frame)) { Observer = observer; }
 

@@ -6,22 +6,27 @@
 
 #include "app/show_random.h"
 
+// Where in the show a frame comes from.
+enum class ShowStage : uint8_t { Loading, Intro, Scenes, Closing };
+
 // Scene numbers beside the nineteen of the timeline.
 constexpr uint8_t SceneLoadingOrIntro = 0;
 constexpr uint8_t SceneClosingFrame = 20;
 
 struct ShowFrame {
-  uint64_t number;      // counted from 0, the first loading frame
-  uint32_t timeMs;      // clock reading just before presenting
+  uint64_t number;      // counted from 0, the first loading frame (or the first frame of the order started at)
+  uint32_t timeMs;      // clock reading just before presenting (from the start at an order)
   uint8_t scene;        // 0 loading and intro, 1 to 19, 20 the closing black frame
   bool hasPosition;     // order and row hold what the frame loop read
   uint16_t order, row;
   const uint32_t* frameBuffer;
   const FrameRandoms* randoms;
+  ShowStage stage;      // tells loading from the intro, which share scene 0
 };
 
 // Presents the frame buffer on the show's window; the observer sees it after it is shown.
-void PresentShowFrame(uint8_t scene);
+// Loading, intro and closing frames, which have no music position.
+void PresentShowFrame(ShowStage stage);
 void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row);
 
 void SetShowFrameObserver(void (*observer)(const ShowFrame& frame));

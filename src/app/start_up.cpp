@@ -1,12 +1,16 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/program_handles.h"
 #include "app/show_end.h"
 #include "app/show_loading.h"
+#include "app/show_start.h"
+#include "app/show_table.h"
 #include "app/timeline.h"
+#include "app/virtual_time.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "archive/hidden_part.h"
@@ -22,23 +26,66 @@
 
 namespace {
 const char* const Manual =
-    "usage: vesper [--window] [--help] [--version]\n"
+    "usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help] [--version]\n"
     "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
     "\"Vesper.dat\" in the working folder, or from the installed datafile when the\n"
     "working folder holds none. Escape ends it.\n"
-    "  --window   play in a resizable window instead of full screen\n"
-    "  --help     print this and end\n"
-    "  --version  print the version and end\n"
+    "  --window         play in a resizable window instead of full screen\n"
+    "  --from ORDER     start at the first frame of pattern order ORDER (0 to 43), with\n"
+    "                   the music there and every scene's state as the whole show has\n"
+    "                   it; what comes before runs unseen and unheard, in well under a\n"
+    "                   second\n"
+    "  --datafile FILE  play FILE instead, where it lies, without copying it\n"
+    "  --help           print this and end\n"
+    "  --version        print the version and end\n"
     "Other arguments are ignored. The show writes \"temp.*\" files while it loads and\n"
     "deletes them again: in the working folder when it plays the \"Vesper.dat\" there,\n"
     "otherwise in a private folder under $XDG_RUNTIME_DIR or the temporary folder,\n"
-    "removed at every end. Exit status 0 on every orderly end, 2 when a file step fails.\n";
+    "removed at every end. Exit status 0 on every orderly end, 1 on a bad --from, a\n"
+    "--datafile without a name or music that ends before the order started at, 2 when\n"
+    "a file step fails (a datafile that cannot be read among them).\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i] != nullptr && std::strcmp(argv[i], option) == 0) return true;
   }
   return false;
+}
+
+// --from ORDER: the order, or -1 without the option. A bad one ends with status 1.
+int StartOrderArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || std::strcmp(argv[i], "--from") != 0) continue;
+    const char* value = i + 1 < argc && argv[i + 1] != nullptr ? argv[i + 1] : "";
+    char* end = nullptr;
+    const long order = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || order < 0 || order > LastStartOrder()) {
+      std::fprintf(stderr, "vesper: --from takes a pattern order from 0 to %u, not \"%s\"\n", LastStartOrder(), value);
+      EndProgram(1);
+    }
+    return static_cast<int>(order);
+  }
+  return -1;
+}
+
+// --datafile FILE: the datafile the user named, or null without the option. A missing
+// name ends with status 1; a file that cannot be read fails where the show opens it.
+const char* DatafileArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || std::strcmp(argv[i], "--datafile") != 0) continue;
+    if (i + 1 >= argc || argv[i + 1] == nullptr || argv[i + 1][0] == '\0') {
+      std::fprintf(stderr, "vesper: --datafile needs the name of a datafile\n");
+      EndProgram(1);
+    }
+    return argv[i + 1];
+  }
+  return nullptr;
+}
+
+// Arrived at the order: from virtual time to the real clock and the sound card.
+void PlayOnInRealTime() {
+  StopVirtualTime();
+  MusicMoveToDefaultOutput(MainMusic, MainWindow);
 }
 }  // namespace
 
@@ -57,15 +104,24 @@ void RunShow(int argc, const char* const* argv) {
     settings.windowed = true;
     SetDisplaySettings(settings);
   }
+  // Skipping ahead runs in virtual time, so that every frame before the order is the
+  // whole run's, however fast it goes; the music starts on virtual time's output. (A
+  // capture, already in virtual time, starts the skip itself and stays there.)
+  const int startOrder = StartOrderArgument(argc, argv);
+  if (startOrder >= 0 && !SkippingShow()) {
+    StartVirtualTime(VirtualTimeSettings{});
+    StartShowAtOrder(static_cast<uint16_t>(startOrder), PlayOnInRealTime);
+  }
   OpenDisplay(320, 200, &MainWindow);
   FillFrame(0);
-  const char* datafile = ChooseDatafile(nullptr);
+  const char* datafile = ChooseDatafile(DatafileArgument(argc, argv));
   UnpackDatafile(datafile, TempFilePath("temp.dat"), MainWindow);
   Archive* archive = ArchiveOpen(TempFilePath("temp.dat"));
   const char* music = TempFilePath("temp.xm");
-  ExtractAsset("music/Vesper.xm", music);
+  ExtractAsset(MusicEntry().name, music);
   MainMusic = MusicOpen(music, MainWindow);
   DeleteTempFile(music);
+  if (SkippingShow()) MusicSetQuiet(MainMusic, true);
 
   LoadShowAssets(archive);
   PlayIntro();

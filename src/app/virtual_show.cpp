@@ -4,6 +4,7 @@
 #include "app/show_assets.h"
 #include "app/show_frames.h"
 #include "app/show_random.h"
+#include "app/show_start.h"
 #include "archive/archive_reader.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
@@ -26,5 +27,6 @@ void ForgetVirtualShow() {
   ReleaseShowAssets();
   ResetShowFrames();
   ResetShowRandom();
+  ForgetShowStart();
   ArchiveForgetAll();
 }

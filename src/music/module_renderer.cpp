@@ -1,6 +1,7 @@
 #include "music/module_renderer.h"
 
 #include <libopenmpt/libopenmpt.h>
+#include <libopenmpt/libopenmpt_ext.h>
 
 #include <atomic>
 #include <cstring>
@@ -11,7 +12,9 @@ namespace {
 constexpr uint32_t MarkCount = 8192;
 std::atomic<uint64_t> Marks[MarkCount];
 
+openmpt_module_ext* ModuleExt = nullptr;
 openmpt_module* Module = nullptr;
+openmpt_module_ext_interface_interactive Interactive{};
 std::vector<uint8_t> ModuleBytes;
 std::atomic<bool> PlayRequested{false};
 std::atomic<bool> StopRequested{false};
@@ -54,9 +57,13 @@ bool LoadRendererModule(const void* data, size_t size) {
       {nullptr, nullptr},
   };
   int error = 0;
-  Module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-                                              openmpt_error_func_ignore, nullptr, &error, nullptr, Settings);
-  if (Module == nullptr) return false;
+  ModuleExt = openmpt_module_ext_create_from_memory(data, size, openmpt_log_func_silent, nullptr,
+                                                    openmpt_error_func_ignore, nullptr, &error, nullptr, Settings);
+  if (ModuleExt == nullptr) return false;
+  Module = openmpt_module_ext_get_module(ModuleExt);
+  Interactive = openmpt_module_ext_interface_interactive{};
+  openmpt_module_ext_get_interface(ModuleExt, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &Interactive,
+                                   sizeof Interactive);
   ModuleBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   openmpt_module_set_repeat_count(Module, 0);
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, 0);
@@ -67,13 +74,24 @@ bool LoadRendererModule(const void* data, size_t size) {
 }
 
 void FreeRendererModule() {
-  if (Module != nullptr) openmpt_module_destroy(Module);
+  if (ModuleExt != nullptr) openmpt_module_ext_destroy(ModuleExt);
+  ModuleExt = nullptr;
   Module = nullptr;
   ModuleBytes.clear();
   ModuleBytes.shrink_to_fit();
 }
 
 bool RendererHasModule() { return Module != nullptr; }
+
+bool MuteRendererModule(bool muted) {
+  if (Module == nullptr || Interactive.set_channel_mute_status == nullptr) return false;
+  const int32_t channels = openmpt_module_get_num_channels(Module);
+  bool done = true;
+  for (int32_t channel = 0; channel < channels; ++channel) {
+    done = Interactive.set_channel_mute_status(ModuleExt, channel, muted ? 1 : 0) != 0 && done;
+  }
+  return done;
+}
 
 const void* RendererModuleBytes() { return ModuleBytes.data(); }
 size_t RendererModuleSize() { return ModuleBytes.size(); }

@@ -15,6 +15,11 @@ constexpr uint32_t MarkFrames = 32;
 bool LoadRendererModule(const void* data, size_t size);
 void FreeRendererModule();
 bool RendererHasModule();
+// Every channel muted or heard again. Muted, the module plays on (order, row and
+// every channel's state move as heard) but mixes next to nothing: far quicker than
+// sound, for a run that skips ahead. Only while the stepped output renders, on
+// the thread that steps it.
+bool MuteRendererModule(bool muted);
 // The bytes the loaded module was made from (none when no module is loaded), so that
 // questions about the song can be answered on a copy without touching the one playing.
 const void* RendererModuleBytes();

@@ -27,6 +27,12 @@ uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }
 
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) { SoundSetPositionScaler(handle, scaler); }
 
+void MusicSetQuiet(uint32_t handle, bool quiet) { SoundMuteMusic(handle, quiet ? 1 : 0); }
+
+void MusicMoveToDefaultOutput(uint32_t, WindowHandle window) {
+  if (SoundMoveToDefaultOutput() == 0) FailPlatform(window, "Error in BASS_Init");
+}
+
 void MusicStop(uint32_t handle) {
   SoundChannelStop(handle);
   SoundStop();

@@ -15,5 +15,11 @@ void MusicPlay(uint32_t handle);
 uint32_t MusicPosition(uint32_t handle);
 // The scaler is 1 until set: at 4 a 64-row pattern reports rows 0 to 255.
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler);
+// In virtual time only: quiet, the music plays on as heard (its position moves as it
+// would) without mixing its sound, for a run that skips ahead to an order.
+void MusicSetQuiet(uint32_t handle, bool quiet);
+// Leaves virtual time's output for the sound card (or the silent output without one),
+// the music going on from where it is; failing both, a message box and the end.
+void MusicMoveToDefaultOutput(uint32_t handle, WindowHandle window);
 // Stops the music and shuts the sound output down.
 void MusicStop(uint32_t handle);

@@ -122,6 +122,32 @@ int SoundSetPositionScaler(uint32_t handle, uint32_t scaler) {
   return 1;
 }
 
+int SoundMuteMusic(uint32_t handle, int muted) {
+  if (handle != TheMusic || !Loaded || Output != &SteppedOutput) return 0;
+  return MuteRendererModule(muted != 0) ? 1 : 0;
+}
+
+int SoundMoveToDefaultOutput() {
+  Record("MoveToDefault");
+  if (Output != &SteppedOutput) return 0;
+  Output->stop();
+  Output->close();
+  Output = nullptr;
+  // The renderer keeps its frame count and marks: the new output pulls on from there.
+  const SoundOutput* const candidates[2] = {Faults.initDefault ? nullptr : &SpeakerOutput,
+                                            Faults.initSilent ? nullptr : &SilentOutput};
+  for (const SoundOutput* candidate : candidates) {
+    if (candidate == nullptr || !candidate->open()) continue;
+    if (!candidate->start()) {
+      candidate->close();
+      continue;
+    }
+    Output = candidate;
+    return 1;
+  }
+  return 0;
+}
+
 int SoundChannelStop(uint32_t handle) {
   Record("ChannelStop");
   if (handle != TheMusic) return 0;

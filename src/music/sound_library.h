@@ -22,6 +22,13 @@ int SoundProbeModule(const void* data, size_t size);
 // Order in the low word, row times the scaler in the high word, as heard now.
 uint32_t SoundChannelPosition(uint32_t handle);
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler);
+// Mutes or unmutes every channel of the music on the stepped output (0 elsewhere):
+// muted, it plays on as heard without the work of mixing.
+int SoundMuteMusic(uint32_t handle, int muted);
+// From the stepped output to the default one (the sound card, or the silent output
+// without one), the music going on from the frame it has reached, heard from there.
+// 0 when no stepped output runs or neither output opens (the stepped one is gone then).
+int SoundMoveToDefaultOutput();
 int SoundChannelStop(uint32_t handle);
 int SoundStop();
 int SoundFree();

@@ -15,11 +15,14 @@ std::atomic<bool> Running{false};
 std::chrono::steady_clock::time_point StartTime;
 std::atomic<bool> Started{false};
 std::atomic<uint64_t> StoppedAt{0};
+// The renderer's frame when the output started: more than 0 for a run moved here
+// from virtual time, which goes on from where it got to.
+uint64_t FirstFrame = 0;
 
 uint64_t ElapsedFrames() {
   const auto elapsed = std::chrono::steady_clock::now() - StartTime;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
-         OutputRate / 1000000;
+  return FirstFrame + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+                          OutputRate / 1000000;
 }
 
 void Play() {
@@ -32,12 +35,14 @@ void Play() {
 }
 
 bool Open() {
+  FirstFrame = RenderedDeviceFrames();
   Started.store(false);
   return true;
 }
 
 bool Start() {
   if (Running.load()) return true;
+  FirstFrame = RenderedDeviceFrames();
   StartTime = std::chrono::steady_clock::now();
   Started.store(true);
   Running.store(true);
@@ -54,7 +59,7 @@ void Stop() {
 void Close() { Stop(); }
 
 uint64_t HeardFrame() {
-  if (!Started.load()) return 0;
+  if (!Started.load()) return FirstFrame;
   const uint64_t now = Running.load() ? ElapsedFrames() : StoppedAt.load();
   const uint64_t rendered = RenderedDeviceFrames();
   return now < rendered ? now : rendered;

@@ -51,7 +51,9 @@ bool Open() {
   }
   BufferFrames = granted.samples;
   CallbackSeen.store(false);
-  LastHeard = 0;
+  // Opened on a renderer that has already played (a run moved here from virtual
+  // time): what is heard starts where it got to, never earlier.
+  LastHeard = RenderedDeviceFrames();
   return true;
 }
 
@@ -71,7 +73,7 @@ void Close() {
 // The buffer filled by a callback starts to sound once the buffer queued before it
 // has played: one buffer after the callback. From then the cursor runs in real time.
 uint64_t HeardFrame() {
-  if (!CallbackSeen.load(std::memory_order_acquire)) return 0;
+  if (!CallbackSeen.load(std::memory_order_acquire)) return LastHeard;
   uint64_t frame = 0;
   int64_t nanos = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {

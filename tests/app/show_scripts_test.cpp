@@ -74,13 +74,13 @@ TEST_F(SceneScripts, TheWarpedGridsLastFrameStillRendersSpin1AtFrame128PlusRow) 
   const std::vector<uint32_t> drawn = Draw(8, 16, 5);
   FillFrame(0);
   SineWarpGrid(0, 0);
-  RenderWarpGrid(Pictures.grid);
-  RenderScene(Scenes.spin1, 0, 133, FrameBuffer);
+  RenderWarpGrid(Pictures[PictureGrid]);
+  RenderScene(Scenes[ModelSpin1], 0, 133, FrameBuffer);
   EXPECT_EQ(drawn, Frame());
   FillFrame(0);
   SineWarpGrid(0, 0);
-  RenderWarpGrid(Pictures.grid);
-  RenderScene(Scenes.spin1, 0, 5, FrameBuffer);
+  RenderWarpGrid(Pictures[PictureGrid]);
+  RenderScene(Scenes[ModelSpin1], 0, 5, FrameBuffer);
   EXPECT_NE(drawn, Frame());  // the frame number shows
 }
 
@@ -131,7 +131,7 @@ TEST_F(SceneScripts, TheParticlesLastFrameRendersButShowsNoCredits) {
   const std::vector<uint32_t> last = Draw(14, 33, 40);
   EXPECT_EQ(CurrentFrameRandoms().count, 0u);
   FillFrame(0);
-  RenderScene(Scenes.particle, 0, 4 * 64 + 40, FrameBuffer);
+  RenderScene(Scenes[ModelParticle], 0, 4 * 64 + 40, FrameBuffer);
   EXPECT_EQ(last, Frame());
   EXPECT_FALSE(AllBlack());
 }
@@ -140,10 +140,10 @@ TEST_F(SceneScripts, NotFactShowsOnRow8OfTheSpheresSecondOrderOnly) {
   StartScene(15);
   const std::vector<uint32_t> withWords = Draw(15, 34, 8);
   FillFrame(0);
-  Scenes.sphere.wobblePhase = 72;
-  RenderScene(Scenes.sphere, 0, 72, FrameBuffer);
+  Scenes[ModelSphere].wobblePhase = 72;
+  RenderScene(Scenes[ModelSphere], 0, 72, FrameBuffer);
   EXPECT_NE(withWords, Frame());
-  BlitKeyed(Pictures.notFact, 0, 0, 0);
+  BlitKeyed(Pictures[PictureNotFact], 0, 0, 0);
   EXPECT_EQ(withWords, Frame());
 }
 
@@ -181,11 +181,11 @@ TEST_F(SceneScripts, ThePlaneStartsFromTheOriginAgain) {
 // A full-screen image of another size is left out rather than read past its end.
 TEST_F(SceneScripts, AFullScreenImageOfAnotherSizeIsLeftOut) {
   Picture small = MakePicture(100, 100);
-  std::swap(small, Pictures.interf1);
+  std::swap(small, Pictures[PictureInterf1]);
   StartScene(9);
   Draw(9, 16, 0);
   EXPECT_TRUE(AllBlack());
-  std::swap(small, Pictures.interf1);
+  std::swap(small, Pictures[PictureInterf1]);
   FreePicture(&small);
   Draw(9, 16, 0);
   EXPECT_FALSE(AllBlack());

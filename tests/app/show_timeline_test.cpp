@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
-#include "app/timeline.h"
 #include "base/frame_buffer.h"
 #include "display/display_settings.h"
 #include "display/window_messages.h"
+#include "show_expectations.h"
 #include "show_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -73,7 +73,7 @@ TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
   uint16_t firstOrder = 0;
   for (int scene = 1; scene <= 19; ++scene) {
     const std::vector<const LoggedFrame*> frames = FramesOf(run, static_cast<uint8_t>(scene));
-    const uint16_t endOrder = SceneSpans[scene - 1].endOrder;
+    const uint16_t endOrder = showtest::EndOrders[scene - 1];
     ASSERT_FALSE(frames.empty()) << "scene " << scene;
     // Only the last frame reached the end order, and it was still this scene's.
     for (size_t i = 0; i + 1 < frames.size(); ++i) {
@@ -170,7 +170,14 @@ TEST(ShowOptions, WindowHelpAndOthers) {
   const std::string manual = testing::internal::GetCapturedStdout();
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.frames.empty());
-  EXPECT_NE(manual.find("usage: vesper [--window] [--help]"), std::string::npos) << manual;
+  EXPECT_NE(manual.find("usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help]"), std::string::npos)
+      << manual;
+  // --from without an order: a usage error before anything is shown.
+  run = showtest::RunWholeShow({}, true, "--from");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.frames.empty());
+  EXPECT_NE(run.standardError.find("--from takes a pattern order from 0 to 43, not \"\""), std::string::npos)
+      << run.standardError;
 }
 
 // Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)

@@ -1,6 +1,7 @@
 // vesper-capture's frame-by-frame record on the show's small test datafile, in
 // virtual time without a video: the log's columns, two runs agreeing to the byte,
-// raw frames that match the log, and a module that ends before the show does.
+// raw frames that match the log, a module that ends before the show does, and
+// captures started at an order (--from, --to) that give the whole run's frames.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -191,10 +192,116 @@ TEST(CaptureLog, MusicEndingBeforeTheShowStopsWithWhereItEnded) {
   EXPECT_GT(ReadFileBytes("short.wav").size(), 44u);
 }
 
+// The whole run's lines from the first frame read at order on, up to (not with) the
+// first frame read at order to (-1: to the end).
+std::vector<LogLine> LinesFromOrder(const std::vector<LogLine>& log, int order, int to) {
+  std::vector<LogLine> lines;
+  bool started = false;
+  for (const LogLine& line : log) {
+    const bool hasOrder = !line.fields[2].empty();
+    if (hasOrder && std::stoi(line.fields[2]) >= order) started = true;
+    if (hasOrder && to >= 0 && std::stoi(line.fields[2]) >= to) break;
+    if (started) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Order, row, scene, CRC and random values equal line for line; frame numbers from 0
+// and times that keep the whole run's steps.
+void ExpectSameFrames(const std::vector<LogLine>& whole, const std::vector<LogLine>& started) {
+  ASSERT_FALSE(whole.empty());
+  ASSERT_EQ(started.size(), whole.size());
+  const long wholeStart = std::stol(whole[0].fields[1]), ownStart = std::stol(started[0].fields[1]);
+  EXPECT_LE(ownStart, 40) << "the first frame comes at the start, after at most its pacing wait";
+  for (size_t i = 0; i < whole.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + " from the start");
+    ASSERT_EQ(started[i].fields.size(), 7u);
+    EXPECT_EQ(started[i].frame(), i);
+    EXPECT_EQ(std::stol(started[i].fields[1]) - ownStart, std::stol(whole[i].fields[1]) - wholeStart);
+    EXPECT_EQ(std::vector<std::string>(started[i].fields.begin() + 2, started[i].fields.end()),
+              std::vector<std::string>(whole[i].fields.begin() + 2, whole[i].fields.end()));
+  }
+}
+
+struct StartCase {
+  int from, to;  // to: -1 for the end of the show
+};
+
+TEST(CaptureLog, StartedAtAnOrderGivesTheWholeRunsFramesFromItsFirstFrameOn) {
+  showtest::WriteShowDatafile("show-content");
+  const ToolRun whole = Capture("--no-video --log whole.csv");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::string header;
+  const std::vector<LogLine> wholeLog = ReadLog("whole.csv", &header);
+  // The opening, the titles, the tunnel's last frame, the warped grid on the shade
+  // bytes that frame left (skipped at 15), the plane's eye, the credits' shaking, the
+  // cemetery, the fly-through's quarter rows and the switch-off; some end early (--to).
+  const StartCase cases[] = {{0, -1},  {7, 9},  {14, -1}, {15, 16}, {24, 26},
+                             {29, -1}, {37, 39}, {39, 41}, {43, -1}};
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE("--from " + std::to_string(c.from) + (c.to >= 0 ? " --to " + std::to_string(c.to) : ""));
+    const std::string log = "from" + std::to_string(c.from) + ".csv";
+    const ToolRun run = Capture("--no-video --log " + log + " --from " + std::to_string(c.from) +
+                                (c.to >= 0 ? " --to " + std::to_string(c.to) : ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<LogLine> started = ReadLog(log, &header);
+    EXPECT_EQ(header, "frame,time_ms,order,row,scene,crc32,random");
+    ASSERT_FALSE(started.empty());
+    // The test module's rows pass quicker than frames: the order's first frame may read row 2.
+    EXPECT_EQ(started.front().fields[2], std::to_string(c.from));
+    ExpectSameFrames(LinesFromOrder(wholeLog, c.from, c.to), started);
+    if (c.to < 0) EXPECT_EQ(started.back().scene(), 20);
+  }
+}
+
+#ifdef VESPER_DEFAULT_DATAFILE
+// The show's own module, whose orders last seconds and whose rows each show in
+// several frames: the warped grid's blurred half, on the shade bytes of the tunnel's
+// last frame, which the skip ahead did not draw.
+TEST(CaptureLog, StartedAtTheWarpedGridOfTheShowsOwnDatafile) {
+  testsupport::WriteFileBytes("Vesper.dat", ReadFileBytes(VESPER_DEFAULT_DATAFILE));
+  const ToolRun whole = Capture("--no-video --log whole.csv --to 16");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const ToolRun run = Capture("--no-video --log from15.csv --from 15 --to 16");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string header;
+  const std::vector<LogLine> started = ReadLog("from15.csv", &header);
+  ASSERT_GT(started.size(), 100u);
+  EXPECT_EQ(started.front().fields[3], "0");
+  ExpectSameFrames(LinesFromOrder(ReadLog("whole.csv", &header), 15, 16), started);
+}
+#endif
+
+TEST(CaptureLog, StartingAtAnOrderTheMusicNeverReachesStopsWithStatus1) {
+  showtest::WriteShowDatafile("short-content");
+  testsupport::WriteFileBytes("short-content/music/Vesper.xm", ModuleEndingAtOrder20());
+  ASSERT_EQ(RunCommand(ToolPath("vesper-pack") + " short-content Vesper.dat >/dev/null"), 0);
+  const ToolRun run = Capture("--no-video --log short.csv --from 30");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("the music ended at order 20 before it reached order 30"), std::string::npos) << run.err;
+  std::string header;
+  EXPECT_TRUE(ReadLog("short.csv", &header).empty());
+}
+
+TEST(CaptureLog, ANamedDatafileIsPlayedWhereItLies) {
+  showtest::WriteShowDatafile("show-content");
+  const ToolRun here = Capture("--no-video --log here.csv --to 8");
+  ASSERT_EQ(here.status, 0) << here.err;
+  std::filesystem::create_directory("shows");
+  std::filesystem::rename("Vesper.dat", "shows/Mine.dat");
+  const ToolRun named = Capture("--no-video --log named.csv --to 8 --datafile shows/Mine.dat");
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(ReadFileBytes("named.csv"), ReadFileBytes("here.csv"));
+  // Nothing was copied or left beside it or in the working folder.
+  for (const char* left : {"Vesper.dat", "temp.dat", "temp.tga", "temp.xm", "temp.3ds", "shows/temp.dat"}) {
+    EXPECT_FALSE(std::filesystem::exists(left)) << left;
+  }
+}
+
 TEST(CaptureLog, HelpPrintsTheManual) {
   std::string out;
   EXPECT_EQ(RunCommand(ToolPath("vesper-capture") + " --help", &out), 0);
-  for (const char* part : {"usage: vesper-capture", "--log FILE.csv", "frame,time_ms,order,row,scene,crc32,random",
+  for (const char* part : {"usage: vesper-capture", "--log FILE.csv", "--from ORDER", "--to ORDER", "--datafile FILE", "frame,time_ms,order,row,scene,crc32,random",
                            "--dump-frames A-B DIR", "--no-video", "--wav FILE.wav", "contact-sheet.png", "Exit status"}) {
     EXPECT_NE(out.find(part), std::string::npos) << part;
   }

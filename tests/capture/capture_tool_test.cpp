@@ -249,6 +249,12 @@ const FailureCase FailureCases[] = {
     {"BackwardsFrameRange", "true", "", "--dump-frames 9-3 raw", 1, "--dump-frames takes a range"},
     {"NoVideoAndNothingElse", "true", "", "--no-video", 1, "--no-video goes with --log, --dump-frames or --wav"},
     {"LogInMissingFolder", "true", "", "--log missing/show.csv", 2, "cannot create \"missing/show.csv\""},
+    {"StartAtTheEndOrder", "true", "", "--from 44", 1, "--from takes a pattern order from 0 to 43, not \"44\""},
+    {"StartAtNoNumber", "true", "", "--from seven", 1, "--from takes a pattern order from 0 to 43"},
+    {"EndBeyondTheShow", "true", "", "--to 45", 1, "--to takes a pattern order from 1 to 44"},
+    {"EndBeforeTheStart", "true", "", "--from 9 --to 9", 1, "--to must name an order after --from's"},
+    {"MissingNamedDatafile", "true", "", "--datafile gone.dat", 1, "no datafile \"gone.dat\": No such file"},
+    {"NamedDatafileIsAFolder", "mkdir shows.dat", "", "--datafile shows.dat", 1, "\"shows.dat\": not a plain file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureFailure, testing::ValuesIn(FailureCases),

@@ -2,8 +2,9 @@
 // show reads it (unscrambled, extracted through our archive reader into the
 // temporary files, then LoadTga and BuildScene): each picture has the size its
 // place on the screen needs, each texture tiles without a seam, each scene
-// builds with its texture slots and cameras, and every camera shows its scene
-// over every frame the show draws through it.
+// builds with its texture slots and cameras, every camera shows its scene over
+// every frame the show draws through it, and scene 13's words read upright when
+// the rotation-zoom shows them at angle 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "content_entries.h"
 #include "content_support.h"
 #include "formats/tga_reader.h"
+#include "fx/lookup_tables.h"
+#include "fx/roto_zoom.h"
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
 
@@ -257,6 +260,69 @@ TEST_F(DatafileEntries, EveryCameraShowsItsSceneOverEveryFrameDrawn) {
       EXPECT_GT(white, 50);
     }
     ReleaseScene(scene);
+  }
+}
+
+// Where the letters are: their ink is greener than any part of the card behind them,
+// inside the card's frame (drawn in the ink's colour 8 pixels in from each edge).
+uint32_t InkGreen = 0;
+constexpr int Inset = 12;
+bool IsInk(int x, int y) {
+  return x >= Inset && y >= Inset && x < FrameWidth - Inset && y < FrameHeight - Inset &&
+         Channel(FrameBuffer[y * FrameWidth + x], 8) > InkGreen;
+}
+
+// The topmost and bottommost ink rows within columns [from, to) of the frame.
+void InkRows(int from, int to, int* top, int* bottom) {
+  *top = FrameHeight;
+  *bottom = -1;
+  for (int y = 0; y < FrameHeight; ++y) {
+    for (int x = from; x < to; ++x) {
+      if (!IsInk(x, y)) continue;
+      if (y < *top) *top = y;
+      if (y > *bottom) *bottom = y;
+    }
+  }
+}
+
+struct WordShape {
+  const char* entry;
+  uint32_t inkGreen;     // above the card's greenest, below the ink's least green
+  bool ascenderAtLeft;   // "here", "the": h and t rise above the e at the right end
+  bool descenderAtLeft;  // "pain": the p hangs below the n at the right end
+};
+
+TEST_F(DatafileEntries, SceneThirteensWordsReadUprightAtAngleZero) {
+  ComputeLookupTables();
+  const WordShape words[] = {{"gfx/texts/0here.tga", 150, true, false},
+                             {"gfx/texts/2the.tga", 200, true, false},
+                             {"gfx/texts/3pain.tga", 100, false, true}};
+  for (const WordShape& word : words) {
+    SCOPED_TRACE(word.entry);
+    InkGreen = word.inkGreen;
+    Picture picture = LoadPictureEntry(word.entry);
+    ASSERT_EQ(picture.width, FrameWidth);
+    ASSERT_EQ(picture.height, FrameHeight);
+    FillFrame(0);
+    // At its own size and angle 0, as the scene shows "pain" at row 40.
+    RotoZoom(picture.pixels, 0, 64);
+    int left = FrameWidth, right = -1;
+    for (int y = 0; y < FrameHeight; ++y) {
+      for (int x = 0; x < FrameWidth; ++x) {
+        if (IsInk(x, y)) {
+          if (x < left) left = x;
+          if (x > right) right = x;
+        }
+      }
+    }
+    ASSERT_LT(left + 40, right) << "no lettering found";
+    const int fifth = (right - left + 1) / 5;
+    int leftTop, leftBottom, rightTop, rightBottom;
+    InkRows(left, left + fifth, &leftTop, &leftBottom);
+    InkRows(right + 1 - fifth, right + 1, &rightTop, &rightBottom);
+    if (word.ascenderAtLeft) EXPECT_LT(leftTop + 10, rightTop) << "the tall letter is not at the top left";
+    if (word.descenderAtLeft) EXPECT_GT(leftBottom, rightBottom + 10) << "the p does not hang below at the left";
+    FreePicture(&picture);
   }
 }
 

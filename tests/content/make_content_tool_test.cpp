@@ -3,10 +3,12 @@
 // unwritable folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
+#include "content_entries.h"
 #include "content_support.h"
 
 namespace {
@@ -46,6 +48,26 @@ TEST(MakeContent, WritesTheSameBytesOnEveryRunAndTheBuildHoldsThem) {
   EXPECT_TRUE(datafile == ReadFileBytes("second.dat"));
   EXPECT_TRUE(datafile == ReadFileBytes(BuildPath("Vesper.dat")));
   EXPECT_EQ(ReadFileBytes("far.dat").size(), datafile.size());
+}
+
+// --list names every entry it writes, each once: those the show loads, and the
+// build's content folder holds exactly these.
+TEST(MakeContent, ListsEveryEntryItWritesOnce) {
+  std::string output;
+  ASSERT_EQ(RunCommand(contenttest::ToolCommand("make-content", "--list"), &output), 0);
+  std::vector<std::string> listed;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) listed.push_back(line);
+  std::vector<std::string> expected = {"music/Vesper.xm"};
+  for (const contenttest::PictureRule& picture : contenttest::PictureRules()) expected.push_back(picture.entry);
+  for (const contenttest::SceneRule& scene : contenttest::SceneRules()) expected.push_back(scene.entry);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed.front(), "music/Vesper.xm");
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+  std::vector<std::string> built;
+  for (const auto& [name, bytes] : ReadTree(BuildPath("content"))) built.push_back(name);
+  EXPECT_EQ(built, expected);
 }
 
 // The contact sheet: a PNG that other programs open, tall enough to hold every

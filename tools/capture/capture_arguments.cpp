@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/show_start.h"
+
 namespace {
 
 const char* const Usage =
-    "usage: vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S]\n"
+    "usage: vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER]\n"
+    "                      [--datafile FILE]\n"
     "                      [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]\n";
 
 const char* const Manual =
@@ -24,6 +27,14 @@ const char* const Manual =
     "  --fps N             video frames a second, 1 to 240 (default 60); the show presents\n"
     "                      one frame per video frame\n"
     "  --max-seconds S     stop after S seconds of the show (default: the whole show)\n"
+    "  --from ORDER        start at the first frame of pattern order ORDER (0 to 43): what\n"
+    "                      comes before runs in virtual time, unseen and unheard, and every\n"
+    "                      frame from there is the whole show's; frame numbers, times and\n"
+    "                      --max-seconds count from there\n"
+    "  --datafile FILE     capture the show of FILE, where it lies, instead of the\n"
+    "                      folder's \"Vesper.dat\" (temporary files go to a private folder)\n"
+    "  --to ORDER          end before the first frame of pattern order ORDER (1 to 44,\n"
+    "                      after --from's)\n"
     "  --log FILE.csv      one line per presented frame, from the first loading frame on:\n"
     "                      frame,time_ms,order,row,scene,crc32,random\n"
     "                      frame counts from 0; time_ms is the virtual time of presenting;\n"
@@ -59,6 +70,18 @@ const char* const Manual =
 const char* ValueOf(int argc, char** argv, int* i) {
   if (*i + 1 >= argc) UsageError("missing value after", argv[*i]);
   return argv[++*i];
+}
+
+int ParseOrder(const char* option, const char* value, long lowest, long highest) {
+  char* end = nullptr;
+  errno = 0;
+  const long order = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || errno != 0 || order < lowest || order > highest) {
+    char what[96];
+    std::snprintf(what, sizeof what, "%s takes a pattern order from %ld to %ld, not", option, lowest, highest);
+    UsageError(what, value);
+  }
+  return static_cast<int>(order);
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -118,6 +141,13 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
         UsageError("--max-seconds takes a number of seconds above 0 (at most 86400), not", value);
       }
       args.maxSeconds = seconds;
+    } else if (std::strcmp(argument, "--from") == 0) {
+      args.fromOrder = ParseOrder("--from", ValueOf(argc, argv, &i), 0, long{LastStartOrder()});
+    } else if (std::strcmp(argument, "--to") == 0) {
+      args.toOrder = ParseOrder("--to", ValueOf(argc, argv, &i), 1, long{LastStartOrder()} + 1);
+    } else if (std::strcmp(argument, "--datafile") == 0) {
+      args.datafile = ValueOf(argc, argv, &i);
+      if (args.datafile.empty()) UsageError("--datafile needs a file name", nullptr);
     } else if (std::strcmp(argument, "--log") == 0) {
       args.logPath = ValueOf(argc, argv, &i);
       if (args.logPath.empty()) UsageError("--log needs a file name", nullptr);
@@ -133,6 +163,9 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
     } else {
       UsageError("unknown argument", argument);
     }
+  }
+  if (args.toOrder >= 0 && args.toOrder <= args.fromOrder) {
+    UsageError("--to must name an order after --from's; the capture would hold nothing", nullptr);
   }
   if (!args.video) {
     if (args.logPath.empty() && args.wavPath.empty() && args.dumpFolder.empty()) {

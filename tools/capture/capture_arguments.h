@@ -13,6 +13,9 @@ struct CaptureArguments {
   std::string wavPath;    // --wav: the sound as heard
   std::string dumpFolder;  // --dump-frames: the raw frame buffers of frames dumpFirst to dumpLast
   uint64_t dumpFirst = 0, dumpLast = 0;
+  std::string datafile;  // --datafile: played where it lies; empty: the usual choice
+  int fromOrder = -1;  // --from: the first frame of this order starts the capture; -1 the start
+  int toOrder = -1;    // --to: the capture ends before the first frame of this order; -1 the end
 };
 
 constexpr uint32_t MaxFramesPerSecond = 240;

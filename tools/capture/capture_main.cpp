@@ -1,5 +1,5 @@
-// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--log FILE.csv]
-//                [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
+// vesper-capture [-o OUT.mp4] [--fps N] [--max-seconds S] [--from ORDER] [--to ORDER] [--datafile FILE]
+//                [--log FILE.csv] [--dump-frames A-B DIR] [--wav FILE.wav] [--no-video]
 // Captures the show on a machine without a display: the show runs in the current
 // folder (which holds "Vesper.dat") on the headless display and in virtual time,
 // so every frame is captured at full quality however slowly it renders. Exit
@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/show_frames.h"
+#include "app/show_start.h"
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/program_end.h"
@@ -53,9 +56,19 @@ std::string Absolute(const std::string& path) {
 int main(int argc, char** argv) {
   AnswerVersion(argc, argv);
   const CaptureArguments args = ParseCaptureArguments(argc, argv);
-  // The show plays "Vesper.dat" in the working folder, otherwise the installed one (see ChooseDatafile).
+  // The one named, or "Vesper.dat" in the working folder, otherwise the installed one
+  // (the temporary files of any but the working folder's go to a private folder).
+  const char* datafile = ChooseDatafile(args.datafile.empty() ? nullptr : args.datafile.c_str());
   struct stat info{};
-  if ((stat(WorkingDatafile, &info) != 0 || !S_ISREG(info.st_mode)) && InstalledDatafile()[0] == '\0') {
+  if (!args.datafile.empty()) {
+    const bool found = stat(datafile, &info) == 0;
+    if (!found || !S_ISREG(info.st_mode)) {
+      std::fprintf(stderr, "vesper-capture: no datafile \"%s\": %s\n", args.datafile.c_str(),
+                   found ? "not a plain file" : std::strerror(errno));
+      return 1;
+    }
+  }
+  if (stat(datafile, &info) != 0 || !S_ISREG(info.st_mode)) {
     char folder[PATH_MAX];
     std::fprintf(stderr,
                  "vesper-capture: no \"Vesper.dat\" in %s and no installed one; run it in the folder that holds "
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
   capture.dumpFolder = args.dumpFolder;
   capture.dumpFirst = args.dumpFirst;
   capture.dumpLast = args.dumpLast;
+  capture.toOrder = args.toOrder;
   const int started = StartCapture(capture);
   if (started != 0) return started;
   std::atexit(AbandonCapture);
@@ -84,6 +98,11 @@ int main(int argc, char** argv) {
   SetShowFrameObserver(CaptureFrame);
 
   PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
-  const char* const showArguments[] = {argv[0]};
-  RunShow(1, showArguments);
+  if (args.fromOrder >= 0) StartShowAtOrder(static_cast<uint16_t>(args.fromOrder), nullptr);
+  if (args.datafile.empty()) {
+    const char* const showArguments[] = {argv[0]};
+    RunShow(1, showArguments);
+  }
+  const char* const showArguments[] = {argv[0], "--datafile", args.datafile.c_str()};
+  RunShow(3, showArguments);
 }

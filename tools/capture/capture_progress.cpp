@@ -6,14 +6,14 @@
 #include <cstdio>
 
 #include "app/program_handles.h"
+#include "app/show_table.h"
 #include "music/music_length.h"
 #include "music/sound_library.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double AudioRate = 44100.0;
-// The show ends at the first frame of this order, then holds black for a second.
-constexpr uint32_t ShowEndOrder = 44;
+// After the show's end order it holds black for a second.
 constexpr double ClosingSeconds = 1.0;
 constexpr double PlainLineEvery = 10.0;  // seconds of show
 constexpr double TerminalLineEvery = 0.2;  // seconds of wall clock
@@ -28,11 +28,13 @@ double NextPlainLine = PlainLineEvery;
 double LastTerminalLine = 0;
 
 // Until the music starts: the intro's waits, each frame rounded up to the video
-// frames it spans (3 ms frames take one, 100 ms frames seven at 60 a second).
+// frames it spans (a 3 ms frame takes one, a 100 ms frame seven at 60 a second).
+uint64_t VideoFramesSpanned(uint32_t waitMs) { return uint64_t{waitMs} * FramesPerSecond / 1000 + 1; }
+
 double IntroSeconds() {
-  const double fps = FramesPerSecond;
-  const double spans = 256.0 + 51.0 * (FramesPerSecond / 10 + 1) + (FramesPerSecond + 1);
-  return spans / fps;
+  uint64_t spans = VideoFramesSpanned(IntroClosingWaitMs);
+  for (const IntroStep& step : IntroSteps) spans += step.frames * VideoFramesSpanned(step.waitMs);
+  return static_cast<double>(spans) / FramesPerSecond;
 }
 
 double ShowLength(double now) {
@@ -72,7 +74,7 @@ void StartProgress(uint32_t framesPerSecond) {
 
 void UpdateProgress(uint64_t audioFrame) {
   const double now = static_cast<double>(audioFrame) / AudioRate;
-  if (SecondsToEndOrder < 0) SecondsToEndOrder = MusicSecondsToOrder(ShowEndOrder);
+  if (SecondsToEndOrder < 0) SecondsToEndOrder = MusicSecondsToOrder(ShowEndOrder());
   if (MusicStart < 0) {
     const MusicProgress music = SoundMusicProgress(MainMusic);
     if (music.started) MusicStart = now - static_cast<double>(music.heardFrames) / AudioRate;

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/show_table.h"
 #include "base/frame_buffer.h"
 #include "formats/png_writer.h"
 #include "label_font.h"
 
 namespace {
-constexpr int Parts = 20;  // the intro, then scenes 1 to 19
+constexpr int Parts = SceneCount + 1;  // the intro, then the scenes
 constexpr int Columns = 5, Rows = 4;
 constexpr int TileWidth = 320, TileHeight = 240;  // 320 x 200 at 4:3
 constexpr int LabelScale = 2, LabelHeight = GlyphHeight * LabelScale + 8;
@@ -16,17 +17,6 @@ constexpr int Gap = 8;
 constexpr int SheetWidth = Columns * TileWidth + (Columns + 1) * Gap;
 constexpr int SheetHeight = Rows * (TileHeight + LabelHeight) + (Rows + 1) * Gap;
 constexpr uint32_t Background = 0x00181818, LabelColour = 0x00E0E0E0, EmptyTile = 0x00303030;
-
-// Where in each scene its frame is taken: the first frame at or after this order
-// and row (in the frame loop's own units: scene 18 counts four steps a row) that is
-// not one plain colour, so that no flash stands for a scene.
-struct Pick {
-  uint16_t order, row;
-};
-const Pick ScenePicks[Parts] = {
-    {0, 0},    {1, 8},   {4, 48},  {6, 4},   {7, 16},  {8, 20},  {9, 32},   {12, 0},  {14, 32}, {16, 32},
-    {20, 4},   {22, 32}, {26, 4},  {28, 40}, {30, 40}, {33, 32}, {35, 8},   {37, 32}, {40, 128}, {43, 2},
-};
 
 struct Tile {
   bool filled;  // holds a frame
@@ -80,7 +70,8 @@ void DrawTile(const Picture& sheet, int part) {
 }  // namespace
 
 void OfferSheetFrame(const ShowFrame& frame) {
-  if (frame.scene == SceneLoadingOrIntro) {
+  if (frame.stage == ShowStage::Loading) return;
+  if (frame.stage == ShowStage::Intro) {
     const uint64_t score = Brightness(frame.frameBuffer);
     if (!Tiles[0].filled || score > Tiles[0].score) {
       Keep(0, frame);
@@ -88,14 +79,16 @@ void OfferSheetFrame(const ShowFrame& frame) {
     }
     return;
   }
-  if (frame.scene >= Parts || !frame.hasPosition) return;
+  if (frame.stage != ShowStage::Scenes || !frame.hasPosition) return;
   Tile& tile = Tiles[frame.scene];
   if (tile.final) return;
   const bool plain = OnePlainColour(frame.frameBuffer);
   if (plain && tile.filled) return;
-  const Pick pick = ScenePicks[frame.scene];
+  // The scene's frame is the first at or after its sheet position that is not one
+  // plain colour, so that no flash stands for a scene.
+  const TimelineScene& pick = TimelineScenes[frame.scene - 1];
   Keep(frame.scene, frame);
-  tile.final = !plain && (frame.order > pick.order || (frame.order == pick.order && frame.row >= pick.row));
+  tile.final = !plain && (frame.order > pick.sheetOrder || (frame.order == pick.sheetOrder && frame.row >= pick.sheetRow));
 }
 
 void WriteContactSheet(const std::string& path) {

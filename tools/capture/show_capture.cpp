@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "app/program_handles.h"
+#include "app/show_start.h"
+#include "app/show_table.h"
 #include "app/virtual_time.h"
 #include "base/program_end.h"
 #include "base/run_files.h"
@@ -20,9 +22,6 @@
 
 namespace {
 constexpr uint32_t AudioRate = 44100;
-constexpr uint32_t ShowEndOrder = 44;
-// The scene that reads rows with the position scaler at 4.
-constexpr uint8_t FineRowScene = 18;
 
 CaptureSettings Settings;
 std::string SheetPath;
@@ -68,20 +67,21 @@ std::string SheetPathFor(const std::string& output) {
   return (hasExtension ? output.substr(0, dot) : output) + "-contact-sheet.png";
 }
 
-// A module that ends before order 44 would leave the last scene running until
+// A module that ends before the show's end order would leave the last scene running until
 // Escape, which nobody presses here: stop and keep what was captured.
 void StopWhenTheMusicEndsEarly(const ShowFrame& frame) {
-  if (frame.scene < 1 || frame.scene > 19 || !frame.hasPosition || frame.order == ShowEndOrder) return;
+  if (frame.stage != ShowStage::Scenes || !frame.hasPosition || frame.order == ShowEndOrder()) return;
   if (!SoundMusicProgress(MainMusic).ended) return;
   // The position heard last stays the position once the song is over.
   const uint32_t position = MusicPosition(MainMusic);
   const unsigned order = position & 0xFFFF;
-  const unsigned row = frame.scene == FineRowScene ? (position >> 16) / 4u : position >> 16;
+  // In whole rows, also where the scene counts finer steps.
+  const unsigned row = (position >> 16) / TimelineScenes[frame.scene - 1].rowScaler;
   EndProgressLine();
   std::fprintf(stderr,
                "vesper-capture: the music ended at order %u, row %u, before the show reached order %u, where it "
                "ends; the show would wait for Escape there, so the capture stops and keeps what it has\n",
-               order, row, ShowEndOrder);
+               order, row, ShowEndOrder());
   KeptStatus = 1;
   EndProgram(0);
 }
@@ -114,7 +114,8 @@ int StartCapture(const CaptureSettings& settings) {
 }
 
 void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
-  if (!Active || Finishing) return;
+  // Time before the order started at belongs to no capture.
+  if (!Active || Finishing || SkippingShow()) return;
   uint64_t end = AudioFrames + frames;
   if (Settings.maxAudioFrames != 0 && end > Settings.maxAudioFrames) end = Settings.maxAudioFrames;
   std::string error;
@@ -139,6 +140,7 @@ void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
 
 void CaptureFrame(const ShowFrame& frame) {
   if (!Active || Finishing) return;
+  if (Settings.toOrder >= 0 && frame.hasPosition && frame.order >= Settings.toOrder) EndProgram(0);
   ++FramesSeen;
   std::string error;
   if (!Settings.logPath.empty() && !LogFrame(frame, FrameCrc(frame.frameBuffer), &error)) FailCapture(2, error);

@@ -14,6 +14,7 @@ struct CaptureSettings {
   uint64_t maxAudioFrames = 0;  // at 44100 Hz; 0: the whole show
   std::string logPath, wavPath, dumpFolder;
   uint64_t dumpFirst = 0, dumpLast = 0;
+  int toOrder = -1;  // the first frame read at this order ends the capture, uncaptured; -1: the end
 };
 
 // Opens what was asked for and starts the encoder. On failure prints one line on

@@ -12,6 +12,7 @@
 
 #include "base/file_io.h"
 #include "base/io_error.h"
+#include "app/show_table.h"
 #include "composition.h"
 #include "formats/model_build.h"
 #include "formats/model_writer.h"
@@ -22,76 +23,103 @@
 
 namespace {
 
+// The picture of a picture slot, made for where the show draws it.
+Canvas MakeSlotPicture(PictureSlot slot) {
+  switch (slot) {
+    case PictureBoom0: case PictureBoom1: case PictureBoom2: case PictureBoom3: return MakeBoom(slot - PictureBoom0);
+    case PictureBrighten: return MakeBrighten();
+    case PictureTunnel: return MakeTunnelTexture();
+    case PicturePotential: return MakePotentialTexture();
+    case PictureGrid: return MakeGridTexture();
+    case PicturePlane: return MakePlaneTexture();
+    case PictureWarning: return MakeWarning();
+    case PictureInterf1: return MakeInterference1();
+    case PictureInterf2: return MakeInterference2();
+    case PictureEcho: return MakeEcho();
+    case PictureFeat: return MakeFeat();
+    case PictureFoxtrot: return MakeFoxtrot();
+    case PictureCredit1: case PictureCredit2: case PictureCredit3: case PictureCredit4:
+    case PictureCredit5: case PictureCredit6: case PictureCredit7: case PictureCredit8: {
+      const int credit = slot - PictureCredit1;
+      return MakeCredit(credit / 2, credit % 2);
+    }
+    case PictureTitle1: case PictureTitle2: return MakeTitleHalf(slot - PictureTitle1);
+    case PictureWords0: case PictureWords1: case PictureWords2: case PictureWords3:
+      return MakeWord(slot - PictureWords0);
+    case PictureNotFact: return MakeNotFact();
+    case PictureSlotCount: break;
+  }
+  return MakeCanvas(1, 1, Rgb{0, 0, 0});
+}
+
+// The cemetery's textures go by what they show, which their file names say.
+Canvas MakeCemeteryTexture(const std::string& file) {
+  if (file == "grass") return MakeGrassTexture();
+  if (file == "stone") return MakeStoneTexture(211, {0.50, 0.50, 0.58});
+  if (file == "marble") return MakeMarbleTexture();
+  if (file == "wood2") return MakeWoodTexture(221, {0.42, 0.27, 0.17});
+  if (file == "banner") return MakeBannerTexture();
+  if (file == "stone2") return MakeCobbleTexture();
+  if (file == "wood1") return MakeWoodTexture(231, {0.36, 0.30, 0.26});
+  const int stone = GreetingStoneOf(file);
+  if (stone >= 0) return MakeGreetingTexture(stone, GreetingNames[stone]);
+  std::fprintf(stderr, "make-content: no texture is made for the cemetery's \"%s\"\n", file.c_str());
+  std::exit(1);
+}
+
+Canvas MakeSceneTexture(const DatafileEntry& entry) {
+  switch (entry.model) {
+    case ModelSpin1: return MakeChromeTexture();
+    case ModelSpin2: return MakeCopperTexture();
+    case ModelSphere: return entry.slot == 0 ? MakePlanetTexture() : MakeMoonTexture();
+    case ModelParticle: return entry.slot == 0 ? MakeWallTexture() : MakeCrystalTexture();
+    case ModelCapsule: return entry.slot == 0 ? MakeRibbedTexture() : MakeStripeTexture();
+    case ModelCemetery: return MakeCemeteryTexture(EntryStem(entry.name));
+    case ShowModelCount: break;
+  }
+  return MakeCanvas(1, 1, Rgb{0, 0, 0});
+}
+
+Model* MakeModel(ShowModel model) {
+  switch (model) {
+    case ModelSpin1: return MakeSpin1Scene();
+    case ModelSpin2: return MakeSpin2Scene();
+    case ModelSphere: return MakeSphereScene();
+    case ModelParticle: return MakeParticleScene();
+    case ModelCapsule: return MakeCapsuleScene();
+    case ModelCemetery: return MakeCemeteryScene();
+    case ShowModelCount: break;
+  }
+  return nullptr;
+}
+
+// Every picture and texture of the show's table, each file once, in loading order.
 std::vector<PictureEntry> ListPictures() {
   std::vector<PictureEntry> list;
-  const auto add = [&](const std::string& name, std::function<Canvas()> make, bool keyed = false) {
-    list.push_back({name, std::move(make), keyed});
-  };
-  for (int i = 0; i < 4; ++i) add("gfx/pictures/boom" + std::to_string(i) + ".tga", [i] { return MakeBoom(i); });
-  add("gfx/pictures/brighten.tga", MakeBrighten);
-  add("gfx/2d_tex/tunnel.tga", MakeTunnelTexture);
-  add("gfx/2d_tex/potential.tga", MakePotentialTexture);
-  add("gfx/2d_tex/grid.tga", MakeGridTexture);
-  add("gfx/2d_tex/plane.tga", MakePlaneTexture);
-  add("gfx/warning.tga", MakeWarning);
-  add("gfx/fxpix/interf1.tga", MakeInterference1);
-  add("gfx/fxpix/interf2.tga", MakeInterference2);
-  add("gfx/texts/echo.tga", MakeEcho);
-  add("gfx/texts/feat.tga", MakeFeat);
-  add("gfx/texts/foxtrot.tga", MakeFoxtrot);
-  static const char* const Members[4] = {"alpha", "bravo", "delta", "kilo"};
-  for (int m = 0; m < 4; ++m) {
-    for (int part = 0; part < 2; ++part) {
-      add(std::string("gfx/texts/c_") + Members[m] + std::to_string(part + 1) + ".tga",
-          [m, part] { return MakeCredit(m, part); }, true);
+  for (size_t i = 0; i < DatafileEntryCount; ++i) {
+    const DatafileEntry& entry = DatafileEntries[i];
+    if (!FirstAppearance(i)) continue;
+    if (entry.reader == EntryReader::Picture) {
+      const PictureSlot slot = static_cast<PictureSlot>(entry.slot);
+      list.push_back({entry.name, [slot] { return MakeSlotPicture(slot); }, entry.keyed});
+    } else if (entry.reader == EntryReader::SceneTexture) {
+      list.push_back({entry.name, [&entry] { return MakeSceneTexture(entry); }, entry.keyed});
     }
-  }
-  add("gfx/texts/_ves.tga", [] { return MakeTitleHalf(0); });
-  add("gfx/texts/_per.tga", [] { return MakeTitleHalf(1); });
-  static const char* const Words[4] = {"0here", "1comes", "2the", "3pain"};
-  for (int w = 0; w < 4; ++w) add(std::string("gfx/texts/") + Words[w] + ".tga", [w] { return MakeWord(w); });
-  add("gfx/texts/not_fact.tga", MakeNotFact, true);
-
-  add("3d/spin1/spin1.tga", MakeChromeTexture);
-  add("3d/spin2/spin2.tga", MakeCopperTexture);
-  add("3d/sphere/big.tga", MakePlanetTexture);
-  add("3d/sphere/small.tga", MakeMoonTexture);
-  add("3d/particle/wall.tga", MakeWallTexture);
-  add("3d/particle/spike.tga", MakeCrystalTexture);
-  add("3d/capsule/cylinder.tga", MakeRibbedTexture);
-  add("3d/capsule/knot.tga", MakeStripeTexture);
-  add("3d/cemetery/grass.tga", MakeGrassTexture);
-  add("3d/cemetery/stone.tga", [] { return MakeStoneTexture(211, {0.50, 0.50, 0.58}); });
-  add("3d/cemetery/marble.tga", MakeMarbleTexture);
-  add("3d/cemetery/wood2.tga", [] { return MakeWoodTexture(221, {0.42, 0.27, 0.17}); });
-  add("3d/cemetery/banner.tga", MakeBannerTexture);
-  add("3d/cemetery/stone2.tga", MakeCobbleTexture);
-  add("3d/cemetery/wood1.tga", [] { return MakeWoodTexture(231, {0.36, 0.30, 0.26}); });
-  for (int k = 0; k < 16; ++k) {
-    char name[40];
-    std::snprintf(name, sizeof name, "3d/cemetery/_greet%02d.tga", k + 1);
-    add(name, [k] { return MakeGreetingTexture(k, GreetingNames[k]); });
   }
   return list;
 }
 
 std::vector<SceneEntry> ListScenes() {
   std::vector<SceneEntry> list;
-  list.push_back({"3d/spin1/spin1.3ds", MakeSpin1Scene, {{0, "3d/spin1/spin1.tga"}}, 1, 191, false, false});
-  list.push_back({"3d/spin2/spin2.3ds", MakeSpin2Scene, {{0, "3d/spin2/spin2.tga"}}, 1, 319, false, false});
-  list.push_back({"3d/sphere/sphere.3ds", MakeSphereScene, {{0, "3d/sphere/big.tga"}, {1, "3d/sphere/small.tga"}}, 1,
-                  191, true, false});
-  list.push_back({"3d/particle/particle.3ds", MakeParticleScene,
-                  {{0, "3d/particle/wall.tga"}, {1, "3d/particle/spike.tga"}}, 1, 319, false, true});
-  list.push_back({"3d/capsule/capsule.3ds", MakeCapsuleScene,
-                  {{0, "3d/capsule/cylinder.tga"}, {1, "3d/capsule/knot.tga"}}, 2, 63, false, false});
-  SceneEntry cemetery{"3d/cemetery/cemetery.3ds", MakeCemeteryScene, {}, 18, 63, false, false};
-  static const char* const Slots[24] = {"grass",    "stone",    "marble",   "_greet01", "wood2",    "banner",
-                                        "marble",   "_greet02", "_greet03", "_greet04", "_greet05", "_greet06",
-                                        "_greet07", "stone2",   "wood1",    "_greet08", "_greet09", "_greet10",
-                                        "_greet11", "_greet12", "_greet13", "_greet14", "_greet15", "_greet16"};
-  for (int slot = 0; slot < 24; ++slot) cemetery.textures.push_back({slot, std::string("3d/cemetery/") + Slots[slot] + ".tga"});
-  list.push_back(cemetery);
+  for (int m = 0; m < ShowModelCount; ++m) {
+    const ShowModel model = static_cast<ShowModel>(m);
+    SceneEntry scene{ModelEntry(model).name, [model] { return MakeModel(model); }, {}, Models[m].cameras,
+                     Models[m].lastFrame, Models[m].wobble, Models[m].glow};
+    for (int slot = 0; slot < TextureSlotCount(model); ++slot) {
+      if (const DatafileEntry* texture = TextureEntry(model, slot)) scene.textures.push_back({slot, texture->name});
+    }
+    list.push_back(scene);
+  }
   return list;
 }
 
@@ -127,6 +155,19 @@ const std::vector<SceneEntry>& SceneEntries() {
   return list;
 }
 
+std::string EntryStem(const std::string& entry) {
+  const size_t slash = entry.rfind('/');
+  const std::string file = slash == std::string::npos ? entry : entry.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+void ListContent() {
+  for (size_t i = 0; i < DatafileEntryCount; ++i) {
+    if (FirstAppearance(i)) std::printf("%s\n", DatafileEntries[i].name);
+  }
+}
+
 void WritePictureEntry(const std::string& folder, const PictureEntry& entry) {
   const std::filesystem::path file = std::filesystem::path(folder) / entry.name;
   MakeFolderFor(file);
@@ -147,12 +188,13 @@ void WriteContent(const std::string& folder) {
     std::fprintf(stderr, "\rmake-content: %2zu/%zu %-40s", done, total, name.c_str());
     if (done == total) std::fputc('\n', stderr);
   };
-  const std::filesystem::path music = std::filesystem::path(folder) / MusicEntry;
+  const char* const musicEntry = MusicEntry().name;
+  const std::filesystem::path music = std::filesystem::path(folder) / musicEntry;
   MakeFolderFor(music);
   const std::vector<uint8_t> module = xm::WriteModule(ComposeVesper());
   WriteWholeFileOrFail(music.string().c_str(), module.data(), module.size());
   StampFile(music);
-  progress(MusicEntry);
+  progress(musicEntry);
   for (const PictureEntry& entry : PictureEntries()) {
     WritePictureEntry(folder, entry);
     progress(entry.name);

@@ -1,7 +1,7 @@
 #pragma once
-// Every entry of the show's datafile that is made here, by name: the pictures
-// and textures (uncompressed 24-bit TGA), the six scenes (3DS) with the texture
-// of each slot, and the music.
+// Every entry of the show's datafile, made here for each entry of the show's
+// table (app/show_table.h): the pictures and textures (uncompressed 24-bit TGA),
+// the six scenes (3DS) with the texture of each slot, and the music.
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +28,11 @@ struct SceneEntry {
 // Each picture entry once (the cemetery's two marble slots share one entry).
 const std::vector<PictureEntry>& PictureEntries();
 const std::vector<SceneEntry>& SceneEntries();
-const char* const MusicEntry = "music/Vesper.xm";
+// The file name of an entry without its folders and extension: "3d/cemetery/grass.tga" -> "grass".
+std::string EntryStem(const std::string& entry);
+
+// Prints every entry written, one a line, each once, in loading order.
+void ListContent();
 
 // Writes every entry below folder, creating the folders it needs; shows progress on standard error.
 void WriteContent(const std::string& folder);

@@ -1,4 +1,4 @@
-// make-content OUTDIR | --sheet OUT.png | --icon OUT.png OUT.svg
+// make-content OUTDIR | --sheet OUT.png | --list | --icon OUT.png OUT.svg
 // Writes the show's own content, all made from code: the music, every picture
 // and texture, and the six 3D scenes, under their archive entry names. The same
 // bytes come out on every run, so the datafile built from OUTDIR changes only
@@ -17,6 +17,7 @@ namespace {
 const char* const Usage =
     "usage: make-content OUTDIR\n"
     "       make-content --sheet OUT.png\n"
+    "       make-content --list\n"
     "       make-content --icon OUT.png OUT.svg\n"
     "  OUTDIR     writes every entry of the show's datafile below OUTDIR: the music\n"
     "             (music/Vesper.xm), the pictures and textures (gfx/..., 3d/.../*.tga,\n"
@@ -24,6 +25,8 @@ const char* const Usage =
     "  --sheet    draws every picture and texture, labelled with its entry name, and\n"
     "             every scene through each of its cameras as strips of frames, into\n"
     "             one PNG file\n"
+    "  --list     prints the name of every entry written, one a line, in the\n"
+    "             order the show loads them\n"
     "  --icon     draws the program's icon, the star of the spin2 scene in the show's\n"
     "             colours, as a 256 x 256 PNG and as an SVG\n"
     "  --version  prints the version and ends\n"
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && (first == "--help" || first == "-h")) {
     std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc == 2 && first == "--list") {
+    ListContent();
     return 0;
   }
   if (argc == 3 && first == "--sheet" && argv[2][0] != '\0') {

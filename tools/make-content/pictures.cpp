@@ -247,6 +247,22 @@ Canvas MakeTitleHalf(int half) {
   return canvas;
 }
 
+// The rotation-zoom shows its source turned by half a turn at angle 0: screen
+// pixel (x, y) reads source pixel (320 - x, 200 - y). Stored turned the same way,
+// the card reads upright at angle 0 and stays centred on the screen. Column 0 and
+// row 0, which it never reads, keep the card's own first column and row.
+namespace {
+Canvas TurnedForRotoZoom(const Canvas& upright) {
+  Canvas turned = upright;
+  for (int y = 0; y < upright.height; ++y) {
+    for (int x = 0; x < upright.width; ++x) {
+      turned.At(x, y) = upright.At((upright.width - x) % upright.width, (upright.height - y) % upright.height);
+    }
+  }
+  return turned;
+}
+}  // namespace
+
 Canvas MakeWord(int index) {
   static const char* const Words[4] = {"here", "comes", "the", "pain"};
   static const Rgb Cards[4][2] = {{Indigo, Violet}, {Violet, Rose}, {Rose * 0.8, Coral}, {Night, Rose * 0.7}};
@@ -267,7 +283,7 @@ Canvas MakeWord(int index) {
   const Mask word = TypesetToFit(Typeface::Display, Words[index], 270, 130, 130, 2);
   PaintLettering(canvas, word, CentredX(160, word), CentredY(100, word),
                  Lettering{Ink[index][0], Ink[index][1], Night, 3, Ink[index][1] * 0.4, 6, 5});
-  return canvas;
+  return TurnedForRotoZoom(canvas);
 }
 
 Canvas MakeNotFact() {

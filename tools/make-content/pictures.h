@@ -16,7 +16,8 @@ Canvas MakeFeat();
 Canvas MakeFoxtrot();
 // The title halves, drawn at (5..9, 45..49) and (165..169, 45..49).
 Canvas MakeTitleHalf(int half);
-// Scene 13's words, turned and zoomed about the screen centre.
+// Scene 13's words, turned and zoomed about the screen centre; stored turned by
+// half a turn so that they read upright at angle 0.
 Canvas MakeWord(int index);
 // Keyed pictures: black is see-through.
 Canvas MakeNotFact();

@@ -4,8 +4,11 @@
 // one journey along the path, a stone each, 64 frames a camera.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/show_table.h"
+#include "content.h"
 #include "formats/model_build.h"
 #include "scene_parts.h"
 #include "scenes.h"
@@ -18,40 +21,43 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// Slots as the show loads them.
-enum Slot {
-  Grass = 0,
-  Stone = 1,
-  Marble = 2,
-  Wood2 = 4,
-  Banner = 5,
-  Marble2 = 6,
-  Stone2 = 13,
-  Wood1 = 14,
-};
-int GreetingSlot(int stone) {  // stone 0..15
-  if (stone == 0) return 3;
-  if (stone <= 6) return 7 + stone - 1;
-  return 15 + stone - 7;
+// The texture slot that shows file (the stem of its entry: "grass", "_greet01"),
+// as the show's table has it; `appearance` 1 finds the second slot on that file.
+int CemeterySlot(const std::string& file, int appearance = 0) {
+  for (int slot = 0; slot < TextureSlotCount(ModelCemetery); ++slot) {
+    const DatafileEntry* entry = TextureEntry(ModelCemetery, slot);
+    if (entry != nullptr && EntryStem(entry->name) == file && appearance-- == 0) return slot;
+  }
+  std::fprintf(stderr, "make-content: the show loads no cemetery texture \"%s\"\n", file.c_str());
+  std::exit(1);
 }
 
+std::string GreetingFile(int stone) {  // stone 0..15
+  char file[16];
+  std::snprintf(file, sizeof file, "_greet%02d", (stone + 1) % 100);
+  return file;
+}
+
+const int Grass = CemeterySlot("grass");
+const int Stone = CemeterySlot("stone");
+const int Marble = CemeterySlot("marble");
+const int Marble2 = CemeterySlot("marble", 1);  // the same marble, paler in the light
+const int Wood2 = CemeterySlot("wood2");
+const int Banner = CemeterySlot("banner");
+const int Stone2 = CemeterySlot("stone2");
+const int Wood1 = CemeterySlot("wood1");
+int GreetingSlot(int stone) { return CemeterySlot(GreetingFile(stone)); }
+
+// One material a slot, named after its texture; names of the 3DS file stay short.
 std::vector<SceneMaterial> CemeteryMaterials() {
-  static std::string names[16], files[16];
-  std::vector<SceneMaterial> materials(24);
-  materials[Grass] = {"grass", "grass.tga"};
-  materials[Stone] = {"stone", "stone.tga"};
-  materials[Marble] = {"marble", "marble.tga"};
-  materials[Wood2] = {"wood2", "wood2.tga"};
-  materials[Banner] = {"banner", "banner.tga"};
-  materials[Marble2] = {"marble_pale", "marble.tga"};
-  materials[Stone2] = {"stone2", "stone2.tga"};
-  materials[Wood1] = {"wood1", "wood1.tga"};
-  for (int k = 0; k < 16; ++k) {
-    char number[12];  // room for any int, which is what the compiler checks
-    std::snprintf(number, sizeof number, "%02d", k + 1);
-    names[k] = std::string("greet") + number;
-    files[k] = std::string("_greet") + number + ".tga";
-    materials[GreetingSlot(k)] = {names[k].c_str(), files[k].c_str()};
+  static std::string names[24], files[24];
+  std::vector<SceneMaterial> materials(TextureSlotCount(ModelCemetery));
+  for (size_t slot = 0; slot < materials.size() && slot < 24; ++slot) {
+    const std::string stem = EntryStem(TextureEntry(ModelCemetery, static_cast<int>(slot))->name);
+    files[slot] = stem + ".tga";
+    names[slot] = stem[0] == '_' ? stem.substr(1) : stem;
+    if (static_cast<int>(slot) == Marble2) names[slot] += "_pale";
+    materials[slot] = {names[slot].c_str(), files[slot].c_str()};
   }
   return materials;
 }
@@ -274,4 +280,11 @@ Model* MakeCemeteryScene() {
   }
   FinishScene(model, 0, Last);
   return model;
+}
+
+int GreetingStoneOf(const std::string& file) {
+  for (int stone = 0; stone < 16; ++stone) {
+    if (file == GreetingFile(stone)) return stone;
+  }
+  return -1;
 }

@@ -189,7 +189,7 @@ Model* MakeSphereScene() {
 }
 
 Model* MakeParticleScene() {
-  // A curved wall behind the origin and a crown of crystal spikes around it;
+  // A curved wall round the origin and a crown of crystal spikes around it;
   // the glow points swirl within 20 units of the origin, where the camera looks.
   const std::vector<SceneMaterial> materials = {{"wall", "wall.tga"}, {"spike", "spike.tga"}};
   const std::vector<std::string> names = MaterialNames(materials);
@@ -198,13 +198,15 @@ Model* MakeParticleScene() {
   constexpr int Last = 319;
 
   Mesh wall;
+  // 240 degrees round the far side and tall: the orbiting camera never sees past its
+  // ends or over its top, and the open side, where the camera flies, stays open.
   AddSurface(
-      wall, 0, 18, 6,
+      wall, 0, 26, 8,
       [](double s, double t) {
-        const double a = (s - 0.5) * 2.9;  // about 166 degrees around the far side
-        return Vec3{78 * std::sin(a), 80 - t * 115, 78 * std::cos(a)};
+        const double a = (s - 0.5) * 4.2;
+        return Vec3{78 * std::sin(a), 115 - t * 150, 78 * std::cos(a)};
       },
-      6, 2);
+      9, 3);
   // The floor in front of the wall.
   AddSurface(
       wall, 0, 8, 4,

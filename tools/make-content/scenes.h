@@ -25,3 +25,5 @@ Model* MakeCemeteryScene();  // cameras 0..17, frames 0..63
 
 // The sixteen projects greeted on the cemetery's stones, in stone order.
 extern const char* const GreetingNames[16];
+// The stone (0..15) whose greeting the file "_greet01" .. "_greet16" shows, or -1.
+int GreetingStoneOf(const std::string& file);

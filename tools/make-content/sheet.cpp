@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "app/show_table.h"
 #include "base/frame_buffer.h"
 #include "canvas.h"
 #include "content.h"
 #include "formats/png_writer.h"
 #include "formats/tga_reader.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
 #include "typeset.h"
@@ -47,6 +49,13 @@ void Place(Canvas& sheet, const uint32_t* pixels, int width, int height, int x, 
   }
 }
 
+// Scene 13's words: full-screen pictures the rotation-zoom turns by half a turn.
+bool ShownTurned(const std::string& name, const Picture& picture) {
+  const DatafileEntry* entry = FindDatafileEntry(name.c_str());
+  return entry != nullptr && entry->reader == EntryReader::Picture && entry->slot >= PictureWords0 &&
+         entry->slot <= PictureWords3 && picture.width == FrameWidth && picture.height == FrameHeight;
+}
+
 void Label(Canvas& sheet, const std::string& text, int x, int y, int size, Rgb colour) {
   const Mask mask = TypesetLine(Typeface::Sans, text.c_str(), size, 0);
   PaintMask(sheet, mask, x, y, colour);
@@ -64,15 +73,6 @@ struct Flow {
     rowHeight = std::max(rowHeight, height);
   }
 };
-
-// The glow points as the particle scene's script places them for frame t.
-void PlaceGlowPoints(int t) {
-  LastGlowPoint = 100;
-  for (int k = 0; k < GlowPointCount; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20 * std::sin(t / 2.0 + k)), static_cast<float>(20 * std::sin(t / 3.0 + k)),
-                               static_cast<float>(20 * std::sin(t / 5.0 + k / 2.0)));
-  }
-}
 
 }  // namespace
 
@@ -120,6 +120,16 @@ void DrawContactSheet(const std::string& pngFile) {
           if (p != 0) sheet.At(flow.x + x, flow.y + y) = Hex(p & 0xFFFFFF);
         }
       }
+    } else if (ShownTurned(entry.name, picture)) {
+      // Stored turned by half a turn for the rotation-zoom: shown as the screen shows it at angle 0.
+      std::vector<uint32_t> upright(picture.pixels, picture.pixels + size_t{picture.width} * picture.height);
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          upright[size_t(y) * picture.width + x] =
+              picture.pixels[size_t((picture.height - y) % picture.height) * picture.width + (picture.width - x) % picture.width];
+        }
+      }
+      Place(sheet, upright.data(), picture.width, picture.height, flow.x, flow.y, step);
     } else {
       Place(sheet, picture.pixels, picture.width, picture.height, flow.x, flow.y, step);
     }
@@ -153,7 +163,10 @@ void DrawContactSheet(const std::string& pngFile) {
         const int frame = entry.lastFrame * n / (StripFrames - 1);
         FillFrame(0);
         scene.wobblePhase = static_cast<uint8_t>(frame);
-        if (entry.glow) PlaceGlowPoints(frame);
+        if (entry.glow) {
+          LastGlowPoint = GlowPointCount - 1;
+          PlaceSwirlingGlowPoints(frame);
+        }
         RenderScene(scene, static_cast<uint16_t>(camera), static_cast<uint16_t>(frame), FrameBuffer);
         Place(sheet, FrameBuffer, FrameWidth, FrameHeight, Margin + n * 164, y, 2);
         Label(sheet, "camera " + std::to_string(camera) + ", frame " + std::to_string(frame), Margin + n * 164,

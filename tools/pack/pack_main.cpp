@@ -14,6 +14,8 @@ const char* const Usage =
     "  vesper-pack DIR OUT.dat             pack every file below DIR into a datafile\n"
     "  vesper-pack ARCHIVE.zip OUT.dat     wrap an existing ZIP archive into a datafile\n"
     "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
+    "  vesper-pack --check FILE.dat|DIR    check every entry the show reads\n"
+    "  vesper-pack --table                 print the show's entries as a Markdown table\n"
     "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n"
     "  vesper-pack --version               print the version\n"
     "\n"
@@ -22,7 +24,12 @@ const char* const Usage =
     "paths with \"/\", each file deflated or stored where deflate does not shrink it. A\n"
     "ZIP archive is wrapped byte for byte. --list prints method, compressed size, size\n"
     "and name; --extract reads every entry through the show's own unscrambler, ZIP\n"
-    "reader and inflate and checks the CRCs.\n"
+    "reader and inflate and checks the CRCs. --check lists every entry the show reads,\n"
+    "what reads it and the size it must have, and whether the datafile (or a folder\n"
+    "about to be packed) gives it: present, readable by the show's readers, of the\n"
+    "right size, a scene with the cameras the show draws through, a module that plays\n"
+    "on to order 44 (played by vesper-play-module beside vesper-pack); it names each\n"
+    "problem as the show's loading would and ends with status 1 if there is any.\n"
     "\n"
     "Refused: archives the show cannot read (data descriptors, methods other than\n"
     "stored and deflated, encryption, names over 255 bytes), datafiles over 10,000,000\n"
@@ -41,6 +48,14 @@ int main(int argc, char** argv) {
   }
   if (first == "--list" && argc == 3) {
     ListDatafile(argv[2]);
+    return 0;
+  }
+  if (first == "--table" && argc == 2) {
+    PrintEntryTable();
+    return 0;
+  }
+  if (first == "--check" && argc == 3) {
+    CheckDatafile(argv[2]);
     return 0;
   }
   if (first == "--extract" && argc == 4) {

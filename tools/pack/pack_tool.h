@@ -46,4 +46,9 @@ std::string MethodName(uint32_t method);
 std::string QuoteEntryName(const char* name, uint32_t length);
 
 void ListDatafile(const std::string& datafileName);
+// Every entry the show reads, checked in a datafile or a folder; exits 1 with each
+// problem named when the show would leave anything out or stop.
+void CheckDatafile(const std::string& datafileOrFolder);
+// The show's entries as a Markdown table (entry, kind, size, read by), in loading order.
+void PrintEntryTable();
 void ExtractDatafile(const std::string& datafileName, const std::string& directory);
