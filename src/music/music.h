@@ -15,5 +15,10 @@ void MusicPlay(uint32_t handle);
 uint32_t MusicPosition(uint32_t handle);
 // The scaler is 1 until set: at 4 a 64-row pattern reports rows 0 to 255.
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler);
+// Ms into the music leaving the sound device now, its latency taken off; -1 before
+// the music is heard.
+int64_t MusicHeardMs(uint32_t handle);
+// How often the sound device ran dry while playing, where it tells (0 elsewhere).
+uint32_t MusicUnderruns();
 // Stops the music and shuts the sound output down.
 void MusicStop(uint32_t handle);

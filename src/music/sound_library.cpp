@@ -17,6 +17,7 @@ SoundFaults Faults;
 const SoundOutput* Output = nullptr;
 bool Loaded = false;
 uint32_t Scaler = 1;
+uint32_t UnderrunsOfClosedOutputs = 0;
 char Trace[512];
 
 void Record(const char* call) {
@@ -54,6 +55,7 @@ void ResetSoundLibrary() {
   ResetRenderer();
   Loaded = false;
   Scaler = 1;
+  UnderrunsOfClosedOutputs = 0;
   Settings = SoundSettings{};
   Faults = SoundFaults{};
   SetSteppedLatency(0);
@@ -65,14 +67,20 @@ int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
   if (Output != nullptr || frequency != OutputRate) return 0;
   const SoundOutput* chosen = nullptr;
   if (device == -1 && !Faults.initDefault) {
-    chosen = Settings.output == SoundOutputKind::Stepped ? &SteppedOutput : &SpeakerOutput;
+    chosen = Settings.output == SoundOutputKind::Stepped ? &SteppedOutput : &PulseOutput;
   } else if (device == -2 && !Faults.initSilent) {
     chosen = &SilentOutput;
   }
   if (chosen == nullptr) return 0;
   SetSteppedLatency(Settings.steppedLatency);
   ResetRenderer();
-  if (!chosen->open()) return 0;
+  bool opened = chosen->open();
+  // A PulseAudio server tells its real latency; without one, SDL looks for the card.
+  if (!opened && chosen == &PulseOutput) {
+    chosen = &SpeakerOutput;
+    opened = chosen->open();
+  }
+  if (!opened) return 0;
   Output = chosen;
   Scaler = 1;
   return 1;
@@ -140,6 +148,8 @@ int SoundFree() {
   Record("Free");
   if (Output == nullptr) return 0;
   Output->stop();
+  // Counted on after the output is gone: the show reports them once it has ended.
+  UnderrunsOfClosedOutputs += Output->underruns();
   Output->close();
   Output = nullptr;
   // The output no longer pulls, so nothing renders from the module any more.
@@ -147,6 +157,16 @@ int SoundFree() {
   Loaded = false;
   return 1;
 }
+
+int64_t SoundHeardMusicFrames(uint32_t handle) {
+  if (handle != TheMusic || Output == nullptr) return -1;
+  const uint64_t start = MusicStartFrame();
+  const uint64_t heard = Output->heardFrame();
+  if (start == NotYet || heard < start) return -1;
+  return static_cast<int64_t>(heard - start);
+}
+
+uint32_t SoundUnderruns() { return UnderrunsOfClosedOutputs + (Output != nullptr ? Output->underruns() : 0); }
 
 MusicProgress SoundMusicProgress(uint32_t handle) {
   MusicProgress progress{false, false, 0, 0};

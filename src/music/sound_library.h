@@ -63,3 +63,10 @@ struct MusicProgress {
   uint64_t lengthFrames;  // the song's length in frames, once its end has been rendered (else 0)
 };
 MusicProgress SoundMusicProgress(uint32_t handle);
+
+// Frames at 44100 Hz of the music leaving the sound device now (the frames handed to
+// the device minus those its latency still holds); -1 before the music is heard.
+int64_t SoundHeardMusicFrames(uint32_t handle);
+// How often the output devices ran dry while playing since the program started (or
+// the last reset), where the device tells; outputs already shut down still count.
+uint32_t SoundUnderruns();
