@@ -39,8 +39,9 @@ void LogLiveFrame(const ShowFrame& frame) {
 [[noreturn]] void FinishLiveLog(int status) {
   std::string error;
   if (!CloseFrameLog(&error)) std::fprintf(stderr, "vesper: %s\n", error.c_str());
-  std::fprintf(stderr, "vesper: frame log %s written; the sound device ran dry %u times\n", Path.c_str(),
-               MusicUnderruns());
+  // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
+  std::fprintf(stderr, "vesper: frame log %s written (presented_ms 0 is monotonic clock %.3f ms); the sound device ran dry %u times\n",
+               Path.c_str(), static_cast<double>(StartNanos) / 1e6, MusicUnderruns());
   std::fflush(nullptr);
   std::_Exit(status);
 }

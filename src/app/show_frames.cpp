@@ -1,5 +1,6 @@
 #include "app/show_frames.h"
 
+#include "app/picture_lead.h"
 #include "app/program_handles.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
@@ -17,6 +18,7 @@ void Present(uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
   }
   ++FramesPresented;
   ClearFrameRandoms();
+  FollowPresentedFrame(scene);
 }
 }  // namespace
 
@@ -26,4 +28,7 @@ void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) { Present(sc
 
 void SetShowFrameObserver(void (*observer)(const ShowFrame& frame)) { Observer = observer; }
 
-void ResetShowFrames() { FramesPresented = 0; }
+void ResetShowFrames() {
+  FramesPresented = 0;
+  ResetPictureLead();
+}

@@ -23,10 +23,18 @@ uint32_t MusicOpen(const char* fileName, WindowHandle window) {
 }
 
 void MusicPlay(uint32_t handle) {
-  if (SoundPlayMusic(handle) == 0) ShowMessage(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+  if (SoundPlayMusic(handle) == 0) {
+    ShowMessage(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+    return;
+  }
+  // The device holds a buffer of sound ahead: the first scene starts once the music
+  // reaches the ear, not while the silence queued before it still plays.
+  SoundWaitUntilHeard(handle, 1000);
 }
 
 uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }
+
+void MusicSetPositionLead(uint32_t ms) { SoundSetPositionLead(ms * Frequency / 1000); }
 
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) { SoundSetPositionScaler(handle, scaler); }
 

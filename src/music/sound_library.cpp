@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/timing.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
 
@@ -18,6 +19,7 @@ const SoundOutput* Output = nullptr;
 bool Loaded = false;
 uint32_t Scaler = 1;
 uint32_t UnderrunsOfClosedOutputs = 0;
+uint32_t LeadFrames = 0;
 char Trace[512];
 
 void Record(const char* call) {
@@ -56,6 +58,7 @@ void ResetSoundLibrary() {
   Loaded = false;
   Scaler = 1;
   UnderrunsOfClosedOutputs = 0;
+  LeadFrames = 0;
   Settings = SoundSettings{};
   Faults = SoundFaults{};
   SetSteppedLatency(0);
@@ -119,9 +122,20 @@ int SoundPlayMusic(uint32_t handle) {
 uint32_t SoundChannelPosition(uint32_t handle) {
   if (handle != TheMusic || Output == nullptr) return 0xFFFFFFFFu;
   // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
-  const HeardPosition heard = PositionAtDeviceFrame(Output->heardFrame());
+  // The stepped output is virtual time's: what it reports is exactly what is heard, so no lead.
+  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
+  const HeardPosition heard = PositionAtDeviceFrame(Output->heardFrame() + lead);
   const uint32_t row = heard.row * Scaler + static_cast<uint32_t>(uint64_t{heard.fine} * Scaler / 256);
   return (heard.order & 0xFFFFu) | (row << 16);
+}
+
+void SoundSetPositionLead(uint32_t frames) { LeadFrames = frames; }
+
+void SoundWaitUntilHeard(uint32_t handle, uint32_t longestMs) {
+  if (handle != TheMusic || Output == nullptr || Output == &SteppedOutput) return;
+  for (uint32_t waited = 0; waited < longestMs && !SoundMusicProgress(handle).started; ++waited) {
+    SleepMilliseconds(1);
+  }
 }
 
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler) {

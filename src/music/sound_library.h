@@ -22,6 +22,13 @@ int SoundProbeModule(const void* data, size_t size);
 // Order in the low word, row times the scaler in the high word, as heard now.
 uint32_t SoundChannelPosition(uint32_t handle);
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler);
+// The position reports what will be heard this many frames from now (0 at first), so
+// that a picture drawn from it shows when its sound is heard. Real-time outputs only:
+// the stepped output keeps reporting what is heard.
+void SoundSetPositionLead(uint32_t frames);
+// Waits (on the real clock, at most longestMs) until the music begins to be heard;
+// returns at once on the stepped output, where nothing is heard until time moves on.
+void SoundWaitUntilHeard(uint32_t handle, uint32_t longestMs);
 int SoundChannelStop(uint32_t handle);
 int SoundStop();
 int SoundFree();
