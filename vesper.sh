@@ -5,6 +5,8 @@
 #   ./vesper.sh test    build both configurations and run every test
 #   ./vesper.sh build   build in Release only
 #   ./vesper.sh fuzz [SECONDS]  build the fuzz harnesses with clang and run each for SECONDS (60)
+#   ./vesper.sh live-check [SECONDS] [--load N]  play the live show on a private virtual display and sound
+#                       server and measure it from outside (tools/live-check/live_check.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -57,6 +59,8 @@ run_tests() {
   echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+  echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly) =="
+  tools/live-check/live_check.sh 30 || status=1
   echo "== Fuzz smoke (each harness for a few seconds from its seeds) =="
   build_fuzz
   local smoke
@@ -112,5 +116,6 @@ case "$command" in
   test) run_tests ;;
   build) build_release ;;
   fuzz) fuzz "$@" ;;
-  *) echo "usage: ./vesper.sh play|test|build|fuzz [SECONDS]" >&2; exit 2 ;;
+  live-check) build_release && tools/live-check/live_check.sh "$@" ;;
+  *) echo "usage: ./vesper.sh play|test|build|fuzz [SECONDS]|live-check [SECONDS] [--load N]" >&2; exit 2 ;;
 esac

@@ -1,11 +1,19 @@
-// The sound output on a PulseAudio server, when one answers: a thread of our own
+// The sound output on a PulseAudio server, when one answers (and SDL_AUDIODRIVER names
+// no other driver): a thread of our own
 // renders whatever the server asks for, keeps a buffer large enough to ride out a
 // busy machine, and asks the server how much of what it was handed has not been
 // heard yet, so the position heard follows the device's real latency.
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "music/module_renderer.h"
@@ -13,11 +21,12 @@
 
 namespace {
 constexpr uint32_t FrameBytes = 4;
-// About 93 ms queued at the server: a sound thread that waits this long for a core
-// is far beyond what two busy processes beside the show cause.
-constexpr uint32_t TargetFrames = 4096;
-// The server asks for more once this much has played (about 12 ms).
-constexpr uint32_t RequestFrames = 512;
+// About 186 ms queued at the server: a sound thread that waits this long for a core is
+// far beyond what a busy display server or other busy processes beside the show cause.
+// The latency costs nothing: the position heard takes it off.
+constexpr uint32_t TargetFrames = 8192;
+// The server asks for more once this much has played (about 23 ms).
+constexpr uint32_t RequestFrames = 1024;
 constexpr uint32_t PieceFrames = 4096;
 // The heard position runs on from the last report for at most this long, so that a
 // stalled stream never reports sound that has not been heard.
@@ -77,7 +86,17 @@ void Feed() {
   }
 }
 
+// Sound first: a real-time thread where the system allows it (as sound servers do),
+// else a raised priority, else as it is.
+void RaiseThreadPriority() {
+  sched_param realTime{};
+  realTime.sched_priority = 10;
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &realTime) == 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -11);
+}
+
 void Play() {
+  RaiseThreadPriority();
   while (Running.load(std::memory_order_acquire)) {
     if (pa_mainloop_iterate(Loop, 1, nullptr) < 0) break;
     if (pa_stream_get_state(Stream) != PA_STREAM_READY) break;
@@ -113,7 +132,14 @@ void Close() {
   Loop = nullptr;
 }
 
+// A driver named for SDL is a choice of the user's: SDL alone then looks for it.
+bool SdlDriverChosen() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver != nullptr && driver[0] != '\0' && std::strcmp(driver, "pulseaudio") != 0 && std::strcmp(driver, "pulse") != 0;
+}
+
 bool Open() {
+  if (SdlDriverChosen()) return false;
   Underruns.store(0);
   Reported.store(false);
   WrittenFrames = 0;

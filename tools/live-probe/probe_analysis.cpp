@@ -264,17 +264,19 @@ bool Near(uint32_t a, uint32_t b) {
 
 struct Gap {
   double musicSeconds;
-  uint64_t frames;
+  uint64_t silentFrames;  // silence the server played where the stream ran dry
+  int64_t lostFrames;     // music the server skipped when the stream came back
 };
 
-// Walks the recording along the capture's sound from their first sounds; silence the
-// server played where the stream ran dry shows up as a shift, found again by search.
+// Walks the recording along the capture's sound from their first sounds. Where the
+// stream ran dry the server played silence and may have skipped a little music when
+// it came back: the walk finds the music again a little later and goes on from there.
 struct Alignment {
   bool heard = false, matches = false;
   uint64_t matchedFrames = 0;
   uint64_t nearFrames = 0;  // of those, frames off by a rounding step
-  size_t recordStart = 0;  // recorded frame of the capture's first sound
-  std::vector<std::pair<uint64_t, uint64_t>> shifts;  // from capture frame on, recorded frame minus capture frame
+  // From each capture frame on: the recorded frame that holds it, minus the capture frame.
+  std::vector<std::pair<uint64_t, int64_t>> shifts;
   std::vector<Gap> gaps;
   double stoppedMatchingAt = -1;  // music seconds where the recording stopped matching for good
 };
@@ -284,9 +286,8 @@ Alignment Align(const Stereo& capture, const Stereo& recording, uint64_t capture
   const size_t captureFirst = FirstSound(capture), recordFirst = FirstSound(recording);
   if (recordFirst >= recording.frames.size() || captureFirst >= capture.frames.size()) return result;
   result.heard = true;
-  result.recordStart = recordFirst;
   size_t i = captureFirst, j = recordFirst;
-  result.shifts.emplace_back(i, j - i);
+  result.shifts.emplace_back(i, static_cast<int64_t>(j) - static_cast<int64_t>(i));
   while (i < capture.frames.size() && j < recording.frames.size()) {
     if (capture.frames[i] == recording.frames[j] || (recording.frames[j] != 0 && Near(capture.frames[i], recording.frames[j]))) {
       if (capture.frames[i] != recording.frames[j]) ++result.nearFrames;
@@ -295,25 +296,32 @@ Alignment Align(const Stereo& capture, const Stereo& recording, uint64_t capture
       ++result.matchedFrames;
       continue;
     }
-    // The rest of the recording may simply be cut short by the end of the run.
-    if (recording.frames.size() - j < ResyncFrames || capture.frames.size() - i < ResyncFrames) break;
-    uint64_t found = 0;
-    for (uint64_t shift = 1; shift <= LongestGap && j + shift + ResyncFrames <= recording.frames.size(); ++shift) {
-      if (std::memcmp(&capture.frames[i], &recording.frames[j + shift], ResyncFrames * 4) == 0) {
-        found = shift;
+    size_t silent = 0;
+    while (j + silent < recording.frames.size() && recording.frames[j + silent] == 0) ++silent;
+    // Silence from here to the end of the recording: the show was stopped, nothing went wrong.
+    if (j + silent == recording.frames.size()) break;
+    // The music a little later, searched for in the recording around where it should be.
+    const size_t probe = i + ResyncFrames * 8;
+    if (probe + ResyncFrames > capture.frames.size()) break;
+    const size_t from = j > ResyncFrames * 8 ? j - ResyncFrames * 8 : 0;
+    size_t found = SIZE_MAX;
+    for (size_t p = from; p + ResyncFrames <= recording.frames.size() && p <= j + silent + LongestGap; ++p) {
+      if (std::memcmp(&capture.frames[probe], &recording.frames[p], ResyncFrames * 4) == 0) {
+        found = p;
         break;
       }
     }
-    if (found == 0) {
-      // Silence from here to the end of the recording: the show was stopped, nothing went wrong.
-      bool silentToTheEnd = true;
-      for (size_t k = j; k < recording.frames.size() && silentToTheEnd; ++k) silentToTheEnd = recording.frames[k] == 0;
-      if (!silentToTheEnd) result.stoppedMatchingAt = static_cast<double>(i - captureMusicStart) / Rate;
+    if (found == SIZE_MAX) {
+      result.stoppedMatchingAt = static_cast<double>(i - captureMusicStart) / Rate;
       break;
     }
-    result.gaps.push_back(Gap{static_cast<double>(i - captureMusicStart) / Rate, found});
-    j += found;
-    result.shifts.emplace_back(i, j - i);
+    const int64_t before = static_cast<int64_t>(j) - static_cast<int64_t>(i);
+    const int64_t after = static_cast<int64_t>(found) - static_cast<int64_t>(probe);
+    result.gaps.push_back(Gap{static_cast<double>(i - captureMusicStart) / Rate, silent,
+                              static_cast<int64_t>(silent) - (after - before)});
+    i = probe;
+    j = found;
+    result.shifts.emplace_back(i, after);
   }
   result.matches = result.matchedFrames >= Rate && result.stoppedMatchingAt < 0;
   return result;
@@ -321,11 +329,20 @@ Alignment Align(const Stereo& capture, const Stereo& recording, uint64_t capture
 
 // The recorded frame that holds capture frame i.
 double RecordedFrame(const Alignment& alignment, uint64_t i) {
-  uint64_t shift = alignment.shifts.front().second;
+  int64_t shift = alignment.shifts.front().second;
   for (const auto& [from, by] : alignment.shifts) {
     if (from <= i) shift = by;
   }
-  return static_cast<double>(i + shift);
+  return static_cast<double>(static_cast<int64_t>(i) + shift);
+}
+
+// The capture frame heard at recorded frame r (the last piece of music that began by then).
+double CaptureFrameAt(const Alignment& alignment, double r) {
+  int64_t shift = alignment.shifts.front().second;
+  for (const auto& [from, by] : alignment.shifts) {
+    if (static_cast<double>(static_cast<int64_t>(from) + by) <= r) shift = by;
+  }
+  return r - static_cast<double>(shift);
 }
 
 void PrintIntervals(const std::vector<LogFrame>& frames, double refreshHz) {
@@ -397,8 +414,10 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
     } else {
       std::printf("gaps: %zu\n", alignment.gaps.size());
       for (const Gap& gap : alignment.gaps) {
-        std::printf("  gap of %.1f ms (%llu frames) %.2f s into the music\n", gap.frames * 1000.0 / Rate,
-                    static_cast<unsigned long long>(gap.frames), gap.musicSeconds);
+        std::printf("  gap of %.1f ms (%llu frames of silence) %.2f s into the music", gap.silentFrames * 1000.0 / Rate,
+                    static_cast<unsigned long long>(gap.silentFrames), gap.musicSeconds);
+        if (gap.lostFrames != 0) std::printf("; %.1f ms of music skipped", static_cast<double>(gap.lostFrames) * 1000.0 / Rate);
+        std::printf("\n");
       }
     }
     if (alignment.nearFrames > 0) {
@@ -489,15 +508,11 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
                            frames[static_cast<size_t>(found)].presentedMs);
     }
     // The show's heard_ms against the music the recording heard at the same moment.
-    const double musicZeroNanos = zero + RecordedFrame(alignment, captureMusicStart) * 1e9 / Rate;
     for (const LogFrame& frame : frames) {
       if (frame.heardMs <= 0) continue;
       const double nanos = (settings.logStartMs + frame.presentedMs) * 1e6;
-      // Gaps before this moment delay the music heard; count them in.
-      double heardFrames = (nanos - musicZeroNanos) * Rate / 1e9;
-      for (const Gap& gap : alignment.gaps) {
-        if (gap.musicSeconds * Rate < heardFrames) heardFrames -= static_cast<double>(gap.frames);
-      }
+      const double recorded = (nanos - zero) * Rate / 1e9;
+      const double heardFrames = CaptureFrameAt(alignment, recorded) - static_cast<double>(captureMusicStart);
       heardErrors.push_back(frame.heardMs - heardFrames * 1000.0 / Rate);
     }
     if (!showDelays.empty()) {
