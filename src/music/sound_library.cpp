@@ -20,6 +20,7 @@ bool Loaded = false;
 uint32_t Scaler = 1;
 uint32_t UnderrunsOfClosedOutputs = 0;
 uint32_t LeadFrames = 0;
+uint64_t LatestAsked = 0;  // the position never goes back when the lead shrinks
 char Trace[512];
 
 void Record(const char* call) {
@@ -59,6 +60,7 @@ void ResetSoundLibrary() {
   Scaler = 1;
   UnderrunsOfClosedOutputs = 0;
   LeadFrames = 0;
+  LatestAsked = 0;
   Settings = SoundSettings{};
   Faults = SoundFaults{};
   SetSteppedLatency(0);
@@ -77,6 +79,7 @@ int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
   if (chosen == nullptr) return 0;
   SetSteppedLatency(Settings.steppedLatency);
   ResetRenderer();
+  LatestAsked = 0;
   bool opened = chosen->open();
   // A PulseAudio server tells its real latency; without one, SDL looks for the card.
   if (!opened && chosen == &PulseOutput) {
@@ -124,7 +127,10 @@ uint32_t SoundChannelPosition(uint32_t handle) {
   // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
   // The stepped output is virtual time's: what it reports is exactly what is heard, so no lead.
   const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
-  const HeardPosition heard = PositionAtDeviceFrame(Output->heardFrame() + lead);
+  uint64_t asked = Output->heardFrame() + lead;
+  if (lead != 0 && asked < LatestAsked) asked = LatestAsked;
+  LatestAsked = asked;
+  const HeardPosition heard = PositionAtDeviceFrame(asked);
   const uint32_t row = heard.row * Scaler + static_cast<uint32_t>(uint64_t{heard.fine} * Scaler / 256);
   return (heard.order & 0xFFFFu) | (row << 16);
 }

@@ -91,13 +91,20 @@ Window FindLargestWindow(Display* display, int* width, int* height) {
   return found;
 }
 
+// A picture read through shared memory where the server offers it, else plainly.
 struct ShmPicture {
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
+  bool shared = false;
 };
 
 void FreePicture(Display* display, ShmPicture* picture) {
   if (picture->image == nullptr) return;
+  if (!picture->shared) {
+    XDestroyImage(picture->image);
+    picture->image = nullptr;
+    return;
+  }
   XShmDetach(display, &picture->segment);
   XDestroyImage(picture->image);
   shmdt(picture->segment.shmaddr);
@@ -107,6 +114,8 @@ void FreePicture(Display* display, ShmPicture* picture) {
 
 bool MakePicture(Display* display, int width, int height, ShmPicture* picture) {
   const int screen = DefaultScreen(display);
+  picture->shared = XShmQueryExtension(display) != 0;
+  if (!picture->shared) return true;
   picture->image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
                                    nullptr, &picture->segment, width, height);
   if (picture->image == nullptr) return false;
@@ -143,8 +152,8 @@ void SleepNanos(long nanos) {
 
 int RecordScreen(const ProbeRecordSettings& settings, int64_t endNanos) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr || !XShmQueryExtension(display) || DefaultDepth(display, DefaultScreen(display)) < 24) {
-    std::fprintf(stderr, "vesper-live-probe: no X display with 24-bit shared-memory pictures (DISPLAY=%s)\n",
+  if (display == nullptr || DefaultDepth(display, DefaultScreen(display)) < 24) {
+    std::fprintf(stderr, "vesper-live-probe: no X display with 24-bit pictures (DISPLAY=%s)\n",
                  std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
     return 2;
   }
@@ -182,7 +191,15 @@ int RecordScreen(const ProbeRecordSettings& settings, int64_t endNanos) {
       continue;
     }
     const int64_t before = MonotonicNanos();
-    const bool read = XShmGetImage(display, window, picture.image, 0, 0, AllPlanes) != 0;
+    bool read = false;
+    if (picture.shared) {
+      read = XShmGetImage(display, window, picture.image, 0, 0, AllPlanes) != 0;
+    } else {
+      if (picture.image != nullptr) XDestroyImage(picture.image);
+      picture.image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                AllPlanes, ZPixmap);
+      read = picture.image != nullptr && picture.image->bits_per_pixel == 32;
+    }
     const int64_t after = MonotonicNanos();
     if (read) {
       const size_t bytes = static_cast<size_t>(picture.image->bytes_per_line) * picture.image->height;
