@@ -32,8 +32,8 @@ const char* const Manual =
     "                  at the end, standard error says how often the sound device ran dry\n"
     "  --help          print this and end\n"
     "Other arguments are ignored. The show writes \"temp.*\" files in the working folder\n"
-    "while it loads and deletes them again. Exit status 0 on every orderly end, 2 when a\n"
-    "file step fails (the log cannot be created, for one).\n";
+    "while it loads and deletes them again. Exit status 0 on every orderly end, 1 when\n"
+    "--log has no file name, 2 when a file step fails (the log cannot be created, for one).\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {

@@ -153,7 +153,8 @@ TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
 }
 
 // The show's options: --window asks the display for a window; --help prints the
-// manual and ends before anything is opened; other arguments change nothing.
+// manual and ends before anything is opened; --log without a file name is refused
+// before anything is opened; other arguments change nothing.
 TEST(ShowOptions, WindowHelpAndOthers) {
   showtest::WriteShowDatafile();
   auto escapeAtFirstIntroFrame = [](const ShowFrame& frame) {
@@ -170,7 +171,12 @@ TEST(ShowOptions, WindowHelpAndOthers) {
   const std::string manual = testing::internal::GetCapturedStdout();
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.frames.empty());
-  EXPECT_NE(manual.find("usage: vesper [--window] [--help]"), std::string::npos) << manual;
+  EXPECT_NE(manual.find("usage: vesper [--window] [--log FILE.csv] [--help]"), std::string::npos) << manual;
+  run = showtest::RunWholeShow({}, true, "--log");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.frames.empty());
+  EXPECT_NE(run.standardError.find("vesper: --log needs the name of the file to write"), std::string::npos)
+      << run.standardError;
 }
 
 // Escape as a real key press, at a frame of the intro, of a paced scene (the tunnel)
