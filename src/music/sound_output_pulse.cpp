@@ -21,10 +21,10 @@
 
 namespace {
 constexpr uint32_t FrameBytes = 4;
-// About 186 ms queued at the server: a sound thread that waits this long for a core is
-// far beyond what a busy display server or other busy processes beside the show cause.
-// The latency costs nothing: the position heard takes it off.
-constexpr uint32_t TargetFrames = 8192;
+// About 372 ms queued at the server: the server itself may not ask for more for a while
+// on a busy machine (190 ms were seen), and neither may a sound thread waiting for a
+// core. The latency costs nothing: the position heard takes it off.
+constexpr uint32_t TargetFrames = 16384;
 // The server asks for more once this much has played (about 23 ms).
 constexpr uint32_t RequestFrames = 1024;
 constexpr uint32_t PieceFrames = 4096;
