@@ -11,7 +11,8 @@
 # the whole show by default. --load N: N busy processes run beside the show.
 # Exit status: 0 when the sound was heard and matches the capture and the show ended
 # cleanly (status 0, no temporary file left); 1 otherwise; 2 on a usage error.
-# Timings are printed, never judged here.
+# Timings are printed, never judged here. VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder
+# (recordings, logs) and says where it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$root/build/bin
@@ -20,7 +21,7 @@ load=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --load) [ $# -ge 2 ] || { echo "live-check: --load needs a number" >&2; exit 2; }; load=$2; shift 2 ;;
-    --help|-h) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) seconds=$1; shift ;;
   esac
 done

@@ -34,6 +34,7 @@ const char* const Manual =
     "          LOG_START_MS (the monotonic clock of the log's presented_ms 0, which the show\n"
     "          prints at its end) it also measures how long a presented frame takes to show\n"
     "          and how far the show's heard_ms is from what the recording heard then.\n"
+    "          With VESPER_PROBE_DETAIL set it prints every flash it measured.\n"
     "\n"
     "Exit status: 0 done (analyse: the sound was heard and matches the capture); 1 bad\n"
     "input or a usage error (analyse: the sound was not heard or does not match); 2 when\n"
