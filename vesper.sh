@@ -15,7 +15,9 @@ usage: ./vesper.sh [COMMAND]
   test               install the test packages too, build both configurations and run every test
   build              install the test packages too and build everything in Release
   fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
-  live-check [...]   check the live show on this machine (tools/live-check/live_check.sh)
+  live-check [SECONDS] [--load N]
+                     play the live show on a private virtual display and sound server
+                     and measure it from outside (tools/live-check/live_check.sh)
   help               print this
 Packages come from tools/packages.txt: [play] for play, [play] and [test] for the rest.
 VESPER_SKIP_PACKAGES=1 skips the package step (on a machine without apt, once the
@@ -158,6 +160,8 @@ run_tests() {
   echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
+  echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly) =="
+  tools/live-check/live_check.sh 30 || status=1
   echo "== Fuzz smoke (each harness for a few seconds from its seeds) =="
   build_fuzz
   local smoke
@@ -218,5 +222,5 @@ case "$command" in
   test) run_tests ;;
   build) build_release ;;
   fuzz) fuzz "$@" ;;
-  live-check) exec tools/live-check/live_check.sh "$@" ;;
+  live-check) build_release; exec tools/live-check/live_check.sh "$@" ;;
 esac

@@ -1,5 +1,6 @@
 #include "app/show_frames.h"
 
+#include "app/picture_lead.h"
 #include "app/program_handles.h"
 #include "app/show_start.h"
 #include "app/virtual_time.h"
@@ -25,6 +26,7 @@ void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, u
   }
   ++FramesPresented;
   ClearFrameRandoms();
+  FollowPresentedFrame(scene);
 }
 }  // namespace
 
@@ -38,4 +40,7 @@ void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) {
 
 void SetShowFrameObserver(void (*observer)(const ShowFrame& frame)) { Observer = observer; }
 
-void ResetShowFrames() { FramesPresented = 0; }
+void ResetShowFrames() {
+  FramesPresented = 0;
+  ResetPictureLead();
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/live_log.h"
 #include "app/program_handles.h"
 #include "app/show_end.h"
 #include "app/show_loading.h"
@@ -26,7 +27,8 @@
 
 namespace {
 const char* const Manual =
-    "usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help] [--version]\n"
+    "usage: vesper [--window] [--from ORDER] [--datafile FILE] [--log FILE.csv] [--help]\n"
+    "              [--version]\n"
     "Plays the show: 2D effects and 3D scenes in step with the music, all read from\n"
     "\"Vesper.dat\" in the working folder, or from the installed datafile when the\n"
     "working folder holds none. Escape ends it.\n"
@@ -36,14 +38,20 @@ const char* const Manual =
     "                   it; what comes before runs unseen and unheard, in well under a\n"
     "                   second\n"
     "  --datafile FILE  play FILE instead, where it lies, without copying it\n"
+    "  --log FILE.csv   write a line for every frame presented: frame,time_ms,order,row,\n"
+    "                   scene,crc32,random as vesper-capture --log does, then presented_ms\n"
+    "                   (ms since the start, monotonic clock) and heard_ms (ms into the\n"
+    "                   music leaving the sound device then; empty before the music); at\n"
+    "                   the end, standard error says how often the sound device ran dry\n"
     "  --help           print this and end\n"
     "  --version        print the version and end\n"
     "Other arguments are ignored. The show writes \"temp.*\" files while it loads and\n"
     "deletes them again: in the working folder when it plays the \"Vesper.dat\" there,\n"
     "otherwise in a private folder under $XDG_RUNTIME_DIR or the temporary folder,\n"
     "removed at every end. Exit status 0 on every orderly end, 1 on a bad --from, a\n"
-    "--datafile without a name or music that ends before the order started at, 2 when\n"
-    "a file step fails (a datafile that cannot be read among them).\n";
+    "--datafile or --log without a name or music that ends before the order started\n"
+    "at, 2 when a file step fails (a datafile that cannot be read or a log that cannot\n"
+    "be created among them).\n";
 
 bool HasArgument(int argc, const char* const* argv, const char* option) {
   for (int i = 1; i < argc; ++i) {
@@ -87,6 +95,14 @@ void PlayOnInRealTime() {
   StopVirtualTime();
   MusicMoveToDefaultOutput(MainMusic, MainWindow);
 }
+
+// The argument after option; null when option is missing or last.
+const char* ArgumentAfter(int argc, const char* const* argv, const char* option) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] != nullptr && std::strcmp(argv[i], option) == 0) return argv[i + 1];
+  }
+  return nullptr;
+}
 }  // namespace
 
 void RunShow(int argc, const char* const* argv) {
@@ -99,6 +115,14 @@ void RunShow(int argc, const char* const* argv) {
     EndProgram(0);
   }
   AnswerVersion(argc, argv);
+  if (HasArgument(argc, argv, "--log")) {
+    const char* path = ArgumentAfter(argc, argv, "--log");
+    if (path == nullptr || path[0] == '\0') {
+      std::fputs("vesper: --log needs the name of the file to write, e.g. --log frames.csv\n", stderr);
+      EndProgram(1);
+    }
+    StartLiveLog(path);
+  }
   if (HasArgument(argc, argv, "--window")) {
     DisplaySettings settings = CurrentDisplaySettings();
     settings.windowed = true;

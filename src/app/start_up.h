@@ -4,6 +4,7 @@
 // never returns: every way out ends the program.
 
 // Each argument is compared with the hidden word first; then "--window" plays in a
-// resizable window instead of full screen and "--help" prints the manual and ends.
+// resizable window instead of full screen, "--log FILE" writes the live frame log
+// and "--help" prints the manual and ends.
 // Other arguments are ignored.
 [[noreturn]] void RunShow(int argc, const char* const* argv);

@@ -1,5 +1,6 @@
 #include "base/timing.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -14,6 +15,12 @@ uint32_t SystemClock() {
   return static_cast<uint32_t>(ms);
 }
 
+int64_t MonotonicNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void SetClockSource(ClockSource source) { Clock = source; }
 
 uint32_t ReadClock() { return Clock.read != nullptr ? Clock.read() : SystemClock(); }
@@ -26,6 +33,12 @@ uint32_t LapStopwatch() {
   return elapsed;
 }
 
+void SleepMilliseconds(uint32_t ms) {
+  timespec rest{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
+
 void Delay(int32_t ms) {
   const uint32_t start = ReadClock();
   if (ms <= 0) return;
@@ -33,7 +46,13 @@ void Delay(int32_t ms) {
   for (;;) {
     const uint32_t elapsed = ReadClock() - start;
     if (elapsed >= span) return;
-    // A busy wait on the real clock; a virtual clock moves itself forward here.
-    if (Clock.wait != nullptr) Clock.wait(span - elapsed);
+    if (Clock.wait != nullptr) {
+      // A virtual clock moves itself forward here.
+      Clock.wait(span - elapsed);
+    } else if (Clock.read == nullptr && span - elapsed > 1) {
+      // The real clock: sleep through all but the last millisecond, which is polled,
+      // so the wait ends within a millisecond of its target without keeping a core busy.
+      SleepMilliseconds(span - elapsed - 1);
+    }
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The millisecond clock, the frame-pacing stopwatch and the busy-wait delay.
+// The millisecond clock, the frame-pacing stopwatch and the delay.
 // All differences are unsigned 32-bit, so a wrap of the counter is harmless.
 #include <cstdint>
 
@@ -14,6 +14,8 @@ struct ClockSource {
 void SetClockSource(ClockSource source);
 // The monotonic system clock in milliseconds, modulo 2^32.
 uint32_t SystemClock();
+// The monotonic system clock in nanoseconds, for measuring the live show.
+int64_t MonotonicNanos();
 // One reading of the current clock.
 uint32_t ReadClock();
 
@@ -21,5 +23,9 @@ uint32_t ReadClock();
 void StartStopwatch();
 // Reading minus start mark (mod 2^32); then the stopwatch starts again on a fresh reading.
 uint32_t LapStopwatch();
-// Waits at least ms milliseconds by polling the clock; 0 or negative returns after one reading.
+// Waits at least ms milliseconds; 0 or negative returns after one reading. On the system
+// clock it sleeps through all but the last millisecond and polls that one, so it returns
+// within about a millisecond of its target without keeping a core busy.
 void Delay(int32_t ms);
+// Sleeps about ms milliseconds on the system, whatever clock is installed.
+void SleepMilliseconds(uint32_t ms);

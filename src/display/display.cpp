@@ -8,8 +8,10 @@
 #include "display/display_settings.h"
 #include "display/headless_surface.h"
 #include "display/message_box.h"
+#include "display/refresh_pacing.h"
 #include "display/window_messages.h"
 #include "base/program_end.h"
+#include "base/timing.h"
 
 uint8_t DisplayDepth = 0;
 
@@ -17,6 +19,7 @@ namespace {
 const DisplayDevice NoDevice = {};
 const DisplayDevice* Device = &NoDevice;
 void (*PresentHook)() = nullptr;
+int64_t LastFlipNanos = 0;
 
 void LogMask(const char* name, uint32_t mask) {
   char line[40];
@@ -31,6 +34,8 @@ bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive;
 
 void SetPresentHook(void (*hook)()) { PresentHook = hook; }
 
+int64_t LastPresentNanos() { return LastFlipNanos; }
+
 void ResetDisplay() {
   // The window goes with the device that made it, before SDL video shuts down.
   if (Device->destroyWindow != nullptr) Device->destroyWindow(&DemoWindow);
@@ -40,6 +45,8 @@ void ResetDisplay() {
   Device = &NoDevice;
   DisplayDepth = 0;
   PresentHook = nullptr;
+  LastFlipNanos = 0;
+  StopRefreshPacing();
   ResetHeadlessSurface();
   ResetWindowMessages();
   SetDisplaySettings(DisplaySettings{});
@@ -48,6 +55,8 @@ void ResetDisplay() {
 }
 
 void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
+  // Only a real screen is paced by its refresh rate; the others present in virtual or test time.
+  StopRefreshPacing();
   switch (CurrentDisplaySettings().backend) {
     case DisplayBackend::Screen: Device = &ScreenDevice; break;
     case DisplayBackend::Headless: Device = &HeadlessDevice; break;
@@ -92,5 +101,7 @@ void PresentFrame(const uint32_t* source, WindowHandle window) {
   ConvertFrame(source, lock.pixels, lock.pitch, width, height, DisplayDepth);
   if (!Device->unlock()) FailPlatform(window, "UnLock FAILED");
   if (!Device->flip()) FailPlatform(window, "Flip FAILED");
+  LastFlipNanos = MonotonicNanos();
+  PaceAfterFlip(LastFlipNanos);
   if (PresentHook != nullptr) PresentHook();
 }

@@ -14,6 +14,8 @@ extern uint8_t DisplayDepth;
 void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window);
 
 // Converts source into the surface's format and flips. window owns a failure message box.
+// On a real screen whose driver does not wait for the vertical retrace, it then sleeps
+// until the next refresh tick of the display mode (60 Hz when it reports none).
 void PresentFrame(const uint32_t* source, WindowHandle window);
 
 // Writes height rows of width pixels from source (4 bytes a pixel, rows packed) to
@@ -21,6 +23,9 @@ void PresentFrame(const uint32_t* source, WindowHandle window);
 // untouched; a depth other than 32, 24, 16 and 15 writes nothing.
 void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, uint32_t width,
                   uint32_t height, uint8_t depth);
+
+// The monotonic clock (MonotonicNanos) when the last flip returned; 0 before the first.
+int64_t LastPresentNanos();
 
 // Called after every flip (virtual time moves its clock on to the next video frame here).
 void SetPresentHook(void (*hook)());

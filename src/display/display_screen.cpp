@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
+#include "display/refresh_pacing.h"
 
 namespace {
 SDL_Renderer* Renderer = nullptr;
@@ -103,6 +104,8 @@ bool DrawPicture() {
 }
 
 bool CreateSurface() {
+  SDL_DisplayMode mode{};
+  StartRefreshPacing(SDL_GetWindowDisplayMode(DemoWindow.sdlWindow, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   if (SDL_RenderClear(Renderer) != 0) return false;
   SDL_RenderPresent(Renderer);

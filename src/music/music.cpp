@@ -1,5 +1,7 @@
 #include "music/music.h"
 
+#include <cstdio>
+
 #include "base/message.h"
 #include "base/program_end.h"
 #include "music/sound_library.h"
@@ -10,8 +12,9 @@ constexpr uint32_t InitFlags = 32;
 }  // namespace
 
 uint32_t MusicOpen(const char* fileName, WindowHandle window) {
-  if (SoundInit(-1, Frequency, InitFlags, window) == 0 && SoundInit(-2, Frequency, InitFlags, window) == 0) {
-    FailPlatform(nullptr, "Error in BASS_Init");
+  if (SoundInit(-1, Frequency, InitFlags, window) == 0) {
+    if (SoundInit(-2, Frequency, InitFlags, window) == 0) FailPlatform(nullptr, "Error in BASS_Init");
+    std::fputs("vesper: no sound device found; the show plays without sound\n", stderr);
   }
   if (SoundStart() == 0) FailPlatform(nullptr, "Error in BASS_Start");
   const uint32_t handle = SoundLoadMusic(0, fileName, 0, 0, 0);
@@ -20,10 +23,18 @@ uint32_t MusicOpen(const char* fileName, WindowHandle window) {
 }
 
 void MusicPlay(uint32_t handle) {
-  if (SoundPlayMusic(handle) == 0) ShowMessage(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+  if (SoundPlayMusic(handle) == 0) {
+    ShowMessage(nullptr, "Error in BASS_MusicPlay", nullptr, MessageIcon::None);
+    return;
+  }
+  // The device holds a buffer of sound ahead: the first scene starts once the music
+  // reaches the ear, not while the silence queued before it still plays.
+  SoundWaitUntilHeard(handle, 1000);
 }
 
 uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }
+
+void MusicSetPositionLead(uint32_t ms) { SoundSetPositionLead(ms * Frequency / 1000); }
 
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) { SoundSetPositionScaler(handle, scaler); }
 
@@ -32,6 +43,13 @@ void MusicSetQuiet(uint32_t handle, bool quiet) { SoundMuteMusic(handle, quiet ?
 void MusicMoveToDefaultOutput(uint32_t, WindowHandle window) {
   if (SoundMoveToDefaultOutput() == 0) FailPlatform(window, "Error in BASS_Init");
 }
+
+int64_t MusicHeardMs(uint32_t handle) {
+  const int64_t frames = SoundHeardMusicFrames(handle);
+  return frames < 0 ? -1 : frames * 1000 / Frequency;
+}
+
+uint32_t MusicUnderruns() { return SoundUnderruns(); }
 
 void MusicStop(uint32_t handle) {
   SoundChannelStop(handle);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/timing.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
 
@@ -17,6 +18,9 @@ SoundFaults Faults;
 const SoundOutput* Output = nullptr;
 bool Loaded = false;
 uint32_t Scaler = 1;
+uint32_t UnderrunsOfClosedOutputs = 0;
+uint32_t LeadFrames = 0;
+uint64_t LatestAsked = 0;  // the position never goes back when the lead shrinks
 char Trace[512];
 
 void Record(const char* call) {
@@ -54,6 +58,9 @@ void ResetSoundLibrary() {
   ResetRenderer();
   Loaded = false;
   Scaler = 1;
+  UnderrunsOfClosedOutputs = 0;
+  LeadFrames = 0;
+  LatestAsked = 0;
   Settings = SoundSettings{};
   Faults = SoundFaults{};
   SetSteppedLatency(0);
@@ -65,14 +72,21 @@ int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
   if (Output != nullptr || frequency != OutputRate) return 0;
   const SoundOutput* chosen = nullptr;
   if (device == -1 && !Faults.initDefault) {
-    chosen = Settings.output == SoundOutputKind::Stepped ? &SteppedOutput : &SpeakerOutput;
+    chosen = Settings.output == SoundOutputKind::Stepped ? &SteppedOutput : &PulseOutput;
   } else if (device == -2 && !Faults.initSilent) {
     chosen = &SilentOutput;
   }
   if (chosen == nullptr) return 0;
   SetSteppedLatency(Settings.steppedLatency);
   ResetRenderer();
-  if (!chosen->open()) return 0;
+  LatestAsked = 0;
+  bool opened = chosen->open();
+  // A PulseAudio server tells its real latency; without one, SDL looks for the card.
+  if (!opened && chosen == &PulseOutput) {
+    chosen = &SpeakerOutput;
+    opened = chosen->open();
+  }
+  if (!opened) return 0;
   Output = chosen;
   Scaler = 1;
   return 1;
@@ -111,9 +125,23 @@ int SoundPlayMusic(uint32_t handle) {
 uint32_t SoundChannelPosition(uint32_t handle) {
   if (handle != TheMusic || Output == nullptr) return 0xFFFFFFFFu;
   // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
-  const HeardPosition heard = PositionAtDeviceFrame(Output->heardFrame());
+  // The stepped output is virtual time's: what it reports is exactly what is heard, so no lead.
+  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
+  uint64_t asked = Output->heardFrame() + lead;
+  if (lead != 0 && asked < LatestAsked) asked = LatestAsked;
+  LatestAsked = asked;
+  const HeardPosition heard = PositionAtDeviceFrame(asked);
   const uint32_t row = heard.row * Scaler + static_cast<uint32_t>(uint64_t{heard.fine} * Scaler / 256);
   return (heard.order & 0xFFFFu) | (row << 16);
+}
+
+void SoundSetPositionLead(uint32_t frames) { LeadFrames = frames; }
+
+void SoundWaitUntilHeard(uint32_t handle, uint32_t longestMs) {
+  if (handle != TheMusic || Output == nullptr || Output == &SteppedOutput) return;
+  for (uint32_t waited = 0; waited < longestMs && !SoundMusicProgress(handle).started; ++waited) {
+    SleepMilliseconds(1);
+  }
 }
 
 int SoundSetPositionScaler(uint32_t handle, uint32_t scaler) {
@@ -166,6 +194,8 @@ int SoundFree() {
   Record("Free");
   if (Output == nullptr) return 0;
   Output->stop();
+  // Counted on after the output is gone: the show reports them once it has ended.
+  UnderrunsOfClosedOutputs += Output->underruns();
   Output->close();
   Output = nullptr;
   // The output no longer pulls, so nothing renders from the module any more.
@@ -173,6 +203,16 @@ int SoundFree() {
   Loaded = false;
   return 1;
 }
+
+int64_t SoundHeardMusicFrames(uint32_t handle) {
+  if (handle != TheMusic || Output == nullptr) return -1;
+  const uint64_t start = MusicStartFrame();
+  const uint64_t heard = Output->heardFrame();
+  if (start == NotYet || heard < start) return -1;
+  return static_cast<int64_t>(heard - start);
+}
+
+uint32_t SoundUnderruns() { return UnderrunsOfClosedOutputs + (Output != nullptr ? Output->underruns() : 0); }
 
 MusicProgress SoundMusicProgress(uint32_t handle) {
   MusicProgress progress{false, false, 0, 0};

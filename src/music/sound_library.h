@@ -29,6 +29,13 @@ int SoundMuteMusic(uint32_t handle, int muted);
 // without one), the music going on from the frame it has reached, heard from there.
 // 0 when no stepped output runs or neither output opens (the stepped one is gone then).
 int SoundMoveToDefaultOutput();
+// The position reports what will be heard this many frames from now (0 at first), so
+// that a picture drawn from it shows when its sound is heard. Real-time outputs only:
+// the stepped output keeps reporting what is heard.
+void SoundSetPositionLead(uint32_t frames);
+// Waits (on the real clock, at most longestMs) until the music begins to be heard;
+// returns at once on the stepped output, where nothing is heard until time moves on.
+void SoundWaitUntilHeard(uint32_t handle, uint32_t longestMs);
 int SoundChannelStop(uint32_t handle);
 int SoundStop();
 int SoundFree();
@@ -70,3 +77,10 @@ struct MusicProgress {
   uint64_t lengthFrames;  // the song's length in frames, once its end has been rendered (else 0)
 };
 MusicProgress SoundMusicProgress(uint32_t handle);
+
+// Frames at 44100 Hz of the music leaving the sound device now (the frames handed to
+// the device minus those its latency still holds); -1 before the music is heard.
+int64_t SoundHeardMusicFrames(uint32_t handle);
+// How often the output devices ran dry while playing since the program started (or
+// the last reset), where the device tells; outputs already shut down still count.
+uint32_t SoundUnderruns();

@@ -10,8 +10,11 @@ struct SoundOutput {
   void (*stop)();   // no pulls once it returns
   void (*close)();
   uint64_t (*heardFrame)();
+  uint32_t (*underruns)();  // times the device ran dry while playing, where it tells
 };
 
+// A PulseAudio server, when one answers: its real latency and its underruns.
+extern const SoundOutput PulseOutput;
 // The sound card through SDL; fails without one.
 extern const SoundOutput SpeakerOutput;
 // No sound card: pulls in real time and throws the frames away.

@@ -64,6 +64,7 @@ uint64_t HeardFrame() {
   const uint64_t rendered = RenderedDeviceFrames();
   return now < rendered ? now : rendered;
 }
+uint32_t NoUnderruns() { return 0; }
 }  // namespace
 
-const SoundOutput SilentOutput = {Open, Start, Stop, Close, HeardFrame};
+const SoundOutput SilentOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};

@@ -1,7 +1,10 @@
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
@@ -34,13 +37,33 @@ void Pull(void*, Uint8* stream, int length) {
   CallbackSeen.store(true, std::memory_order_release);
 }
 
-bool Open() {
+// The sound libraries below SDL (ALSA's first) print their own lines on standard
+// error when they find no device; the show says it once in its own words instead.
+int SilenceStandardError() {
+  std::fflush(stderr);
+  const int kept = dup(STDERR_FILENO);
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nothing >= 0) {
+    dup2(nothing, STDERR_FILENO);
+    close(nothing);
+  }
+  return kept;
+}
+
+void RestoreStandardError(int kept) {
+  if (kept < 0) return;
+  dup2(kept, STDERR_FILENO);
+  close(kept);
+}
+
+bool OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(OutputRate);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
-  wanted.samples = 1024;
+  // About 46 ms a buffer: the sound thread may wait that long for a core before the card runs dry.
+  wanted.samples = 2048;
   wanted.callback = Pull;
   SDL_AudioSpec granted{};
   // No changes allowed: SDL converts to whatever the card takes.
@@ -55,6 +78,13 @@ bool Open() {
   // time): what is heard starts where it got to, never earlier.
   LastHeard = RenderedDeviceFrames();
   return true;
+}
+
+bool Open() {
+  const int kept = SilenceStandardError();
+  const bool opened = OpenDevice();
+  RestoreStandardError(kept);
+  return opened;
 }
 
 bool Start() {
@@ -90,6 +120,7 @@ uint64_t HeardFrame() {
   if (heard > LastHeard) LastHeard = heard;
   return LastHeard;
 }
+uint32_t NoUnderruns() { return 0; }
 }  // namespace
 
-const SoundOutput SpeakerOutput = {Open, Start, Stop, Close, HeardFrame};
+const SoundOutput SpeakerOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};

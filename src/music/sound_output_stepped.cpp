@@ -28,6 +28,7 @@ uint64_t HeardFrame() {
   const uint64_t rendered = RenderedDeviceFrames();
   return rendered > Latency ? rendered - Latency : 0;
 }
+uint32_t NoUnderruns() { return 0; }
 }  // namespace
 
 void SetSteppedLatency(uint32_t frames) { Latency = frames; }
@@ -38,4 +39,4 @@ bool StepSoundOutput(int16_t* out, uint32_t frames) {
   return true;
 }
 
-const SoundOutput SteppedOutput = {Open, Start, Stop, Close, HeardFrame};
+const SoundOutput SteppedOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};

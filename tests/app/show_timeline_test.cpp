@@ -153,7 +153,8 @@ TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
 }
 
 // The show's options: --window asks the display for a window; --help prints the
-// manual and ends before anything is opened; other arguments change nothing.
+// manual and ends before anything is opened; --log without a file name is refused
+// before anything is opened; other arguments change nothing.
 TEST(ShowOptions, WindowHelpAndOthers) {
   showtest::WriteShowDatafile();
   auto escapeAtFirstIntroFrame = [](const ShowFrame& frame) {
@@ -170,13 +171,19 @@ TEST(ShowOptions, WindowHelpAndOthers) {
   const std::string manual = testing::internal::GetCapturedStdout();
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.frames.empty());
-  EXPECT_NE(manual.find("usage: vesper [--window] [--from ORDER] [--datafile FILE] [--help]"), std::string::npos)
+  EXPECT_NE(manual.find("usage: vesper [--window] [--from ORDER] [--datafile FILE] [--log FILE.csv] [--help]"),
+            std::string::npos)
       << manual;
   // --from without an order: a usage error before anything is shown.
   run = showtest::RunWholeShow({}, true, "--from");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.frames.empty());
   EXPECT_NE(run.standardError.find("--from takes a pattern order from 0 to 43, not \"\""), std::string::npos)
+      << run.standardError;
+  run = showtest::RunWholeShow({}, true, "--log");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.frames.empty());
+  EXPECT_NE(run.standardError.find("vesper: --log needs the name of the file to write"), std::string::npos)
       << run.standardError;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // A fake millisecond counter: every reading is counted, and Delay's wait moves it on.
@@ -64,6 +66,21 @@ TEST(SystemClockTest, RunsForwardAndDelayKeepsItsPromise) {
   const uint32_t start = ReadClock();
   Delay(3);
   EXPECT_GE(ReadClock() - start, 3u);
+}
+
+// On the system clock Delay sleeps through all but its last millisecond: it keeps its
+// promise without keeping a core busy (a spinning wait would use all 60 ms).
+TEST(SystemClockTest, DelaySleepsInsteadOfSpinning) {
+  SetClockSource({nullptr, nullptr});
+  timespec before{}, after{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  const uint32_t start = ReadClock();
+  Delay(60);
+  const uint32_t waited = ReadClock() - start;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  const double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+  EXPECT_GE(waited, 60u);
+  EXPECT_LT(cpuMs, 30.0);
 }
 
 }  // namespace

@@ -250,7 +250,9 @@ TEST(CaptureLog, StartedAtAnOrderGivesTheWholeRunsFramesFromItsFirstFrameOn) {
     // The test module's rows pass quicker than frames: the order's first frame may read row 2.
     EXPECT_EQ(started.front().fields[2], std::to_string(c.from));
     ExpectSameFrames(LinesFromOrder(wholeLog, c.from, c.to), started);
-    if (c.to < 0) EXPECT_EQ(started.back().scene(), 20);
+    if (c.to < 0) {
+      EXPECT_EQ(started.back().scene(), 20);
+    }
   }
 }
 

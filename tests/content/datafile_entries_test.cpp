@@ -320,8 +320,12 @@ TEST_F(DatafileEntries, SceneThirteensWordsReadUprightAtAngleZero) {
     int leftTop, leftBottom, rightTop, rightBottom;
     InkRows(left, left + fifth, &leftTop, &leftBottom);
     InkRows(right + 1 - fifth, right + 1, &rightTop, &rightBottom);
-    if (word.ascenderAtLeft) EXPECT_LT(leftTop + 10, rightTop) << "the tall letter is not at the top left";
-    if (word.descenderAtLeft) EXPECT_GT(leftBottom, rightBottom + 10) << "the p does not hang below at the left";
+    if (word.ascenderAtLeft) {
+      EXPECT_LT(leftTop + 10, rightTop) << "the tall letter is not at the top left";
+    }
+    if (word.descenderAtLeft) {
+      EXPECT_GT(leftBottom, rightBottom + 10) << "the p does not hang below at the left";
+    }
     FreePicture(&picture);
   }
 }

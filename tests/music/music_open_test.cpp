@@ -135,4 +135,28 @@ INSTANTIATE_TEST_SUITE_P(Drivers, MusicOpenOnSdl,
                                                        "Init(-1) Init(-2) Start LoadMusic PlayMusic"}),
                          [](const testing::TestParamInfo<SdlDriverCase>& info) { return std::string(info.param.name); });
 
+// Without a sound device the sound libraries below SDL (ALSA's first) would print
+// their own errors; the show prints one line of its own instead. Where a card does
+// answer, nothing is printed at all.
+class MusicOpenWithoutDevice : public testing::TestWithParam<const char*> {};
+
+TEST_P(MusicOpenWithoutDevice, PrintsOneLineOfOursAndNothingElse) {
+  ASSERT_EQ(setenv("SDL_AUDIODRIVER", GetParam(), 1), 0);
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  SetSoundSettings(SoundSettings{});
+  testing::internal::CaptureStderr();
+  const uint32_t music = MusicOpen("temp.xm", nullptr);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  const bool silent = std::string(SoundCallTrace()).find("Init(-2)") != std::string::npos;
+  EXPECT_EQ(printed, silent ? "vesper: no sound device found; the show plays without sound\n" : "");
+  MusicStop(music);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, MusicOpenWithoutDevice, testing::Values("alsa", "no-such-driver"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == 'a' ? "Alsa" : "Missing");
+                         });
+
 }  // namespace

@@ -53,6 +53,24 @@ TEST_P(MusicPositionBehindLatency, IsTheAudibleRowWithinSixMilliseconds) {
 // No latency, a card's typical 100 ms, and a whole second.
 INSTANTIATE_TEST_SUITE_P(Latencies, MusicPositionBehindLatency, testing::Values(0u, 4410u, 44100u));
 
+// Virtual time hears exactly what the stepped output reports: a lead asked for by the
+// show (for the pictures of a real screen) changes nothing there.
+TEST(MusicPositionLead, LeavesTheSteppedOutputAlone) {
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  const uint32_t music = MusicOpen("temp.xm", nullptr);
+  MusicPlay(music);
+  MusicSetPositionLead(50);
+  static int16_t audio[2 * 4096];
+  uint64_t pulled = 0;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(StepSoundOutput(audio, 1000));
+    pulled += 1000;
+    ASSERT_TRUE(Near(MusicPosition(music), pulled)) << "frame " << pulled;
+  }
+  MusicStop(music);
+}
+
 TEST(MusicPositionScaler, RunsTheHighWordOverFourTimesTheRows) {
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frame_log.h"
 #include "app/program_handles.h"
 #include "app/show_start.h"
 #include "app/show_table.h"
@@ -14,7 +15,6 @@
 #include "capture_progress.h"
 #include "contact_sheet.h"
 #include "frame_dump.h"
-#include "frame_log.h"
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "video_encoder.h"
@@ -90,7 +90,7 @@ void StopWhenTheMusicEndsEarly(const ShowFrame& frame) {
 int StartCapture(const CaptureSettings& settings) {
   Settings = settings;
   std::string error;
-  bool started = Settings.logPath.empty() || OpenFrameLog(Settings.logPath, &error);
+  bool started = Settings.logPath.empty() || OpenFrameLog(Settings.logPath, false, &error);
   started = started && (Settings.wavPath.empty() || OpenWav(&Sound, Settings.wavPath, &error));
   started = started && (Settings.dumpFolder.empty() ||
                         StartFrameDump(Settings.dumpFolder, Settings.dumpFirst, Settings.dumpLast, &error));
@@ -143,7 +143,7 @@ void CaptureFrame(const ShowFrame& frame) {
   if (Settings.toOrder >= 0 && frame.hasPosition && frame.order >= Settings.toOrder) EndProgram(0);
   ++FramesSeen;
   std::string error;
-  if (!Settings.logPath.empty() && !LogFrame(frame, FrameCrc(frame.frameBuffer), &error)) FailCapture(2, error);
+  if (!Settings.logPath.empty() && !LogFrame(frame, FrameCrc(frame.frameBuffer), nullptr, &error)) FailCapture(2, error);
   if (!DumpFrame(frame.number, frame.frameBuffer, &error)) FailCapture(2, error);
   if (Settings.video) OfferSheetFrame(frame);
   UpdateProgress(VirtualTimeNow());

@@ -1,4 +1,4 @@
-#include "frame_log.h"
+#include "app/frame_log.h"
 
 #include <zlib.h>
 
@@ -21,16 +21,18 @@ bool Failed(const char* action, std::string* error) {
 }
 }  // namespace
 
-bool OpenFrameLog(const std::string& path, std::string* error) {
+bool OpenFrameLog(const std::string& path, bool live, std::string* error) {
   Path = path;
   File = std::fopen(path.c_str(), "we");
   if (File == nullptr) return Failed("create", error);
   std::setvbuf(File, Buffer, _IOFBF, sizeof Buffer);
-  if (std::fputs("frame,time_ms,order,row,scene,crc32,random\n", File) < 0) return Failed("write", error);
+  const char* header = live ? "frame,time_ms,order,row,scene,crc32,random,presented_ms,heard_ms\n"
+                            : "frame,time_ms,order,row,scene,crc32,random\n";
+  if (std::fputs(header, File) < 0) return Failed("write", error);
   return true;
 }
 
-bool LogFrame(const ShowFrame& frame, uint32_t crc, std::string* error) {
+bool LogFrame(const ShowFrame& frame, uint32_t crc, const LiveFrameTiming* timing, std::string* error) {
   if (File == nullptr) return true;
   // Order and row stay empty outside the scenes, where the frame loop read nothing.
   char position[16] = ",";
@@ -39,6 +41,11 @@ bool LogFrame(const ShowFrame& frame, uint32_t crc, std::string* error) {
                              position, frame.scene, crc);
   for (uint32_t i = 0; written >= 0 && i < frame.randoms->count && i < FrameRandomCapacity; ++i) {
     written = std::fprintf(File, i == 0 ? "%" PRIu32 : " %" PRIu32, frame.randoms->values[i]);
+  }
+  if (written >= 0 && timing != nullptr) {
+    // heard_ms stays empty until the music is heard.
+    written = timing->heardMs < 0 ? std::fprintf(File, ",%" PRIu32 ",", timing->presentedMs)
+                                  : std::fprintf(File, ",%" PRIu32 ",%" PRId64, timing->presentedMs, timing->heardMs);
   }
   if (written < 0 || std::fputc('\n', File) == EOF) return Failed("write", error);
   return true;

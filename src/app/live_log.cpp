@@ -1,0 +1,62 @@
+#include "app/live_log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/frame_log.h"
+#include "app/program_handles.h"
+#include "app/show_frames.h"
+#include "base/program_end.h"
+#include "base/timing.h"
+#include "display/display.h"
+#include "music/music.h"
+
+namespace {
+std::string Path;
+int64_t StartNanos = 0;
+bool Writing = false;
+
+void LogLiveFrame(const ShowFrame& frame) {
+  if (!Writing) return;
+  const int64_t presented = LastPresentNanos();
+  int64_t heard = MainMusic != 0 ? MusicHeardMs(MainMusic) : -1;
+  // The position was read after the flip (and any wait for the refresh tick): take
+  // back the time since, to have what was heard as the frame was presented.
+  if (heard >= 0) {
+    heard -= (MonotonicNanos() - presented) / 1000000;
+    if (heard < 0) heard = 0;
+  }
+  const LiveFrameTiming timing{static_cast<uint32_t>((presented - StartNanos) / 1000000), heard};
+  std::string error;
+  if (!LogFrame(frame, FrameCrc(frame.frameBuffer), &timing, &error)) {
+    // The show goes on; the log says how far it got.
+    std::fprintf(stderr, "vesper: %s; the frame log stops here\n", error.c_str());
+    Writing = false;
+  }
+}
+
+[[noreturn]] void FinishLiveLog(int status) {
+  std::string error;
+  if (!CloseFrameLog(&error)) std::fprintf(stderr, "vesper: %s\n", error.c_str());
+  // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
+  std::fprintf(stderr, "vesper: frame log %s written (presented_ms 0 is monotonic clock %.3f ms); the sound device ran dry %u times\n",
+               Path.c_str(), static_cast<double>(StartNanos) / 1e6, MusicUnderruns());
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+}  // namespace
+
+void StartLiveLog(const char* path) {
+  Path = path;
+  std::string error;
+  if (!OpenFrameLog(Path, true, &error)) {
+    std::fprintf(stderr, "vesper: %s\n", error.c_str());
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
+  StartNanos = MonotonicNanos();
+  Writing = true;
+  SetShowFrameObserver(LogLiveFrame);
+  SetProgramEndHook(FinishLiveLog);
+}

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Plays the live show from start to end as a viewer would, and measures it from outside.
+#   ./vesper.sh live-check [SECONDS] [--load N]
+# A private virtual display (Xvfb) and a private PulseAudio server with a null sink,
+# both on local sockets in a folder of this run and stopped at its end. The show plays
+# in a window with --log; vesper-live-probe records the sink's monitor and the window
+# with one clock. Printed: gaps in the recorded sound against the capture's WAV of the
+# same datafile, the A/V offset of every flash (calibrated on a program that flashes and
+# clicks at once), frame intervals per scene, CPU share and peak memory.
+# SECONDS: stop the show after this long (SIGTERM, as a viewer's window manager would);
+# the whole show by default. --load N: N busy processes run beside the show.
+# Exit status: 0 when the sound was heard and matches the capture and the show ended
+# cleanly (status 0, no temporary file left); 1 otherwise; 2 on a usage error.
+# Timings are printed, never judged here. VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder
+# (recordings, logs) and says where it is.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$root/build/bin
+seconds=0
+load=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --load) [ $# -ge 2 ] || { echo "live-check: --load needs a number" >&2; exit 2; }; load=$2; shift 2 ;;
+    --help|-h) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) seconds=$1; shift ;;
+  esac
+done
+case "$seconds$load" in *[!0-9]*) echo "usage: ./vesper.sh live-check [SECONDS] [--load N]" >&2; exit 2 ;; esac
+
+for command in Xvfb pulseaudio; do
+  command -v "$command" >/dev/null || { echo "live-check: $command is missing (Debian packages xvfb, pulseaudio)" >&2; exit 1; }
+done
+for tool in vesper vesper-capture vesper-pack vesper-live-probe; do
+  [ -x "$bin/$tool" ] || { echo "live-check: $bin/$tool is missing; build first (./vesper.sh build)" >&2; exit 1; }
+done
+[ -f "$root/build/Vesper.dat" ] || { echo "live-check: no build/Vesper.dat; build first" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesper-live-check.XXXXXX")
+pids=()
+stop_all() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
+finish() {
+  stop_all
+  [ -n "${VESPER_LIVE_CHECK_KEEP:-}" ] && echo "live-check: kept $work" || rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 1' INT TERM
+
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The capture's sound of the same datafile, in virtual time: what the viewer should hear.
+echo "live-check: capturing the show's sound in virtual time ..."
+capture_args=(--no-video --wav "$work/capture.wav")
+[ "$seconds" -gt 0 ] && capture_args+=(--max-seconds $((seconds + 5)))
+(cd "$root/build" && "$bin/vesper-capture" "${capture_args[@]}" >"$work/capture.out" 2>&1) ||
+  { echo "live-check: the capture failed:" >&2; cat "$work/capture.out" >&2; exit 1; }
+"$bin/vesper-pack" --extract "$root/build/Vesper.dat" "$work/data" >/dev/null
+
+# A private display: 400 x 300, so the show's window is 320 x 240 and the probe reads
+# every pixel of the picture back at its own size.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 400x300x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "live-check: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+
+# A private sound server with a null sink, on a socket of this run only.
+mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+  -L "module-null-sink sink_name=vesper rate=44100 channels=2" \
+  -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+pids+=($!)
+export PULSE_SERVER=unix:$work/pulse/native PULSE_COOKIE=$work/pulse/cookie
+for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+[ -S "$work/pulse/native" ] || { echo "live-check: PulseAudio did not start:" >&2; tail -5 "$work/pulse.log" >&2; exit 1; }
+
+# The probe's own offset: a flash and a click at the same instant.
+mkdir -p "$work/calibration" "$work/run"
+"$bin/vesper-live-probe" record "$work/calibration" vesper.monitor &
+probe=$!
+sleep 0.5
+"$bin/vesper-live-probe" flash-click 6 || echo "live-check: the calibration failed; offsets stay uncorrected"
+sleep 0.3
+kill "$probe" && wait "$probe" || true
+calibration=$work/calibration
+[ -s "$calibration/screen.txt" ] || calibration=-
+
+busy=()
+for _ in $(seq "$load"); do
+  sh -c 'while :; do :; done' &
+  busy+=($!)
+  pids+=($!)
+done
+
+echo "live-check: playing the show$([ "$seconds" -gt 0 ] && echo " for $seconds s")$([ "$load" -gt 0 ] && echo " beside $load busy processes") ..."
+"$bin/vesper-live-probe" record "$work/run" vesper.monitor &
+probe=$!
+pids+=($probe)
+sleep 0.5
+temp_before=$(cd "$root/build" && ls -d temp.* 2>/dev/null | sort || true)
+status=0
+(
+  cd "$root/build"
+  if [ "$seconds" -gt 0 ]; then
+    exec /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" timeout --preserve-status -s TERM "$seconds" \
+      "$bin/vesper" --window --log "$work/live.csv"
+  fi
+  exec /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$bin/vesper" --window --log "$work/live.csv"
+) >"$work/vesper.out" 2>"$work/vesper.err" || status=$?
+temp_after=$(cd "$root/build" && ls -d temp.* 2>/dev/null | sort || true)
+sleep 0.5
+kill "$probe" && wait "$probe" || true
+for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+
+echo
+echo "== Live check: $([ "$seconds" -gt 0 ] && echo "the first $seconds s" || echo "the whole show"), load $load busy processes, $(nproc) cores, $started (load average before: $loadavg) =="
+clean=1
+if [ "$status" -ne 0 ]; then echo "show: ended with status $status"; clean=0; else echo "show: ended with status 0"; fi
+if [ "$temp_before" != "$temp_after" ]; then echo "show: left temporary files behind: $temp_after"; clean=0; fi
+grep -v '^$' "$work/vesper.err" | sed 's/^/show says: /' || true
+heard=0
+log_start=$(sed -n 's/.*presented_ms 0 is monotonic clock \([0-9.]*\) ms.*/\1/p' "$work/vesper.err" | tail -n1)
+"$bin/vesper-live-probe" analyse "$work/run" "$calibration" "$work/live.csv" "$work/capture.wav" \
+  "$work/data/music/Vesper.xm" $log_start || heard=$?
+if [ -s "$work/time.txt" ]; then
+  read -r wall user system peak <"$work/time.txt"
+  awk -v w="$wall" -v u="$user" -v s="$system" -v m="$peak" 'BEGIN {
+    printf "CPU: %.1f %% of one core on average (%.1f s user + %.1f s system over %.1f s); peak memory %.0f MB resident\n",
+      100 * (u + s) / w, u, s, w, m / 1024 }'
+fi
+mkdir -p "$root/build/live-check"
+cp "$work/live.csv" "$root/build/live-check/live.csv" 2>/dev/null || true
+echo "frame log: $root/build/live-check/live.csv"
+[ "$heard" -eq 0 ] && [ "$clean" -eq 1 ]

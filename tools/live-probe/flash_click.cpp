@@ -1,0 +1,103 @@
+#include "flash_click.h"
+
+#include <X11/Xlib.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "base/timing.h"
+
+namespace {
+constexpr uint32_t Rate = 44100;
+constexpr uint32_t BlockFrames = 256;
+constexpr uint32_t ClickEvery = Rate / 2;
+constexpr int64_t FlashNanos = 100000000;
+
+std::atomic<int64_t> NextFlash{0};
+std::atomic<bool> Done{false};
+
+void SleepUntil(int64_t nanos) {
+  const timespec until{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+// Paints the whole window white at each time the sound thread names, black again after 100 ms.
+void Flash(Display* display, Window window, GC gc) {
+  int64_t shown = 0;
+  while (!Done.load()) {
+    const int64_t when = NextFlash.load();
+    if (when == 0 || when == shown) {
+      SleepUntil(MonotonicNanos() + 1000000);
+      continue;
+    }
+    SleepUntil(when);
+    XSetForeground(display, gc, WhitePixel(display, DefaultScreen(display)));
+    XFillRectangle(display, window, gc, 0, 0, 640, 480);
+    XSync(display, False);
+    shown = when;
+    SleepUntil(when + FlashNanos);
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XFillRectangle(display, window, gc, 0, 0, 640, 480);
+    XSync(display, False);
+  }
+}
+}  // namespace
+
+int FlashAndClick(double seconds) {
+  XInitThreads();
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "vesper-live-probe: cannot open the X display\n");
+    return 2;
+  }
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 240, 0,
+                                            BlackPixel(display, screen), BlackPixel(display, screen));
+  XMapRaised(display, window);
+  GC gc = XCreateGC(display, window, 0, nullptr);
+  XSync(display, False);
+
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
+  pa_buffer_attr attributes{};
+  attributes.maxlength = static_cast<uint32_t>(-1);
+  attributes.tlength = BlockFrames * 4 * 8;
+  attributes.prebuf = static_cast<uint32_t>(-1);
+  attributes.minreq = static_cast<uint32_t>(-1);
+  int error = 0;
+  pa_simple* stream = pa_simple_new(nullptr, "vesper-live-probe", PA_STREAM_PLAYBACK, nullptr, "flash and click",
+                                    &spec, nullptr, &attributes, &error);
+  if (stream == nullptr) {
+    std::fprintf(stderr, "vesper-live-probe: cannot play a click: %s\n", pa_strerror(error));
+    return 2;
+  }
+  std::thread flasher(Flash, display, window, gc);
+  static int16_t block[BlockFrames * 2];
+  const uint64_t total = static_cast<uint64_t>(seconds * Rate);
+  for (uint64_t frame = 0; frame < total; frame += BlockFrames) {
+    const bool click = frame % ClickEvery < BlockFrames && frame >= ClickEvery;
+    for (uint32_t i = 0; i < BlockFrames * 2; ++i) block[i] = 0;
+    // A short loud square wave: an onset no recording can miss.
+    if (click) {
+      for (uint32_t i = 0; i < 64; ++i) block[2 * i] = block[2 * i + 1] = (i / 8) % 2 == 0 ? 20000 : -20000;
+    }
+    if (pa_simple_write(stream, block, sizeof block, &error) < 0) break;
+    if (click) {
+      // What was just written is heard after the latency; the click is the block's first frame.
+      const pa_usec_t latency = pa_simple_get_latency(stream, &error);
+      NextFlash.store(MonotonicNanos() + static_cast<int64_t>(latency) * 1000 -
+                      static_cast<int64_t>(BlockFrames) * 1000000000 / Rate);
+    }
+  }
+  pa_simple_drain(stream, &error);
+  Done.store(true);
+  flasher.join();
+  pa_simple_free(stream);
+  XCloseDisplay(display);
+  return 0;
+}

@@ -1,0 +1,82 @@
+// vesper-live-probe: measures the live show from outside, as a viewer sees and hears it.
+//   record DIR SOURCE [SECONDS]     record a PulseAudio source and the largest window
+//   flash-click SECONDS             flash a window and click at the same instant (calibration)
+//   analyse RUN CALIBRATION LOG WAV MODULE   print gaps, A/V offsets and frame intervals
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "flash_click.h"
+#include "probe_analysis.h"
+#include "probe_record.h"
+
+namespace {
+const char* const Manual =
+    "usage:\n"
+    "  vesper-live-probe record DIR SOURCE [SECONDS]\n"
+    "  vesper-live-probe flash-click SECONDS\n"
+    "  vesper-live-probe analyse RUN CALIBRATION LOG.csv CAPTURE.wav MODULE.xm [LOG_START_MS]\n"
+    "\n"
+    "Measures the live show from outside, with one monotonic clock, on the X display of\n"
+    "DISPLAY and the PulseAudio server of PULSE_SERVER (./vesper.sh live-check runs it).\n"
+    "record    writes to DIR the sound of the PulseAudio SOURCE (the monitor of the sink the\n"
+    "          show plays to), stamped when it was heard, and every change of the picture in\n"
+    "          the largest window as the CRC-32 of the 320 x 200 frame read back from it, until\n"
+    "          SIGINT or SIGTERM or SECONDS have passed.\n"
+    "flash-click  shows a window that turns white at the moment a click leaves the sound\n"
+    "          device, twice a second: recorded by the probe, its offset is the probe's own.\n"
+    "analyse   compares the recording in RUN with the capture's WAV of the same datafile\n"
+    "          (gaps where the sound ran dry), measures every flash of the show against the\n"
+    "          first sound of its row (the frame found in the show's --log by its CRC, the\n"
+    "          row's time from MODULE, the probe's offset from the CALIBRATION folder taken\n"
+    "          off; \"-\" for none) and prints the frame intervals of each scene. With\n"
+    "          LOG_START_MS (the monotonic clock of the log's presented_ms 0, which the show\n"
+    "          prints at its end) it also measures how long a presented frame takes to show\n"
+    "          and how far the show's heard_ms is from what the recording heard then.\n"
+    "          With VESPER_PROBE_DETAIL set it prints every flash it measured.\n"
+    "\n"
+    "Exit status: 0 done (analyse: the sound was heard and matches the capture); 1 bad\n"
+    "input or a usage error (analyse: the sound was not heard or does not match); 2 when\n"
+    "a file, the display or the sound server fails.\n";
+
+[[noreturn]] void Usage() {
+  std::fputs("vesper-live-probe: wrong arguments; see vesper-live-probe --help\n", stderr);
+  std::exit(1);
+}
+
+double Seconds(const char* text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds > 0) || seconds > 3600) Usage();
+  return seconds;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Manual, stdout);
+    return 0;
+  }
+  if (argc < 2) Usage();
+  const std::string command = argv[1];
+  if (command == "record" && (argc == 4 || argc == 5)) {
+    ProbeRecordSettings settings;
+    settings.folder = argv[2];
+    settings.source = argv[3];
+    settings.seconds = argc == 5 ? Seconds(argv[4]) : 0;
+    return RecordScreenAndSound(settings);
+  }
+  if (command == "flash-click" && argc == 3) return FlashAndClick(Seconds(argv[2]));
+  if (command == "analyse" && (argc == 7 || argc == 8)) {
+    ProbeAnalysisSettings settings;
+    settings.run = argv[2];
+    settings.calibration = std::strcmp(argv[3], "-") == 0 ? "" : argv[3];
+    settings.log = argv[4];
+    settings.wav = argv[5];
+    settings.module = argv[6];
+    if (argc == 8) settings.logStartMs = std::atof(argv[7]);
+    return AnalyseLiveRun(settings);
+  }
+  Usage();
+}
