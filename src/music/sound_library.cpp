@@ -162,7 +162,9 @@ int SoundMoveToDefaultOutput() {
   Output->close();
   Output = nullptr;
   // The renderer keeps its frame count and marks: the new output pulls on from there.
-  const SoundOutput* const candidates[2] = {Faults.initDefault ? nullptr : &SpeakerOutput,
+  // The same choice as SoundInit's: PulseAudio, then SDL's card, then silence.
+  const SoundOutput* const candidates[3] = {Faults.initDefault ? nullptr : &PulseOutput,
+                                            Faults.initDefault ? nullptr : &SpeakerOutput,
                                             Faults.initSilent ? nullptr : &SilentOutput};
   for (const SoundOutput* candidate : candidates) {
     if (candidate == nullptr || !candidate->open()) continue;

@@ -142,8 +142,9 @@ bool Open() {
   if (SdlDriverChosen()) return false;
   Underruns.store(0);
   Reported.store(false);
-  WrittenFrames = 0;
-  LastHeard = 0;
+  // An output taken over mid-music (after a skip ahead) goes on from the renderer's frame.
+  WrittenFrames = RenderedDeviceFrames();
+  LastHeard = WrittenFrames;
   Loop = pa_mainloop_new();
   if (Loop == nullptr) return false;
   Context = pa_context_new(pa_mainloop_get_api(Loop), "vesper");
@@ -203,7 +204,7 @@ void StopAndClose() {
 }
 
 uint64_t HeardFrame() {
-  if (!Reported.load(std::memory_order_acquire)) return 0;
+  if (!Reported.load(std::memory_order_acquire)) return LastHeard;
   uint64_t frame = 0;
   int64_t nanos = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
