@@ -13,14 +13,6 @@ VirtualTimeSettings Settings;
 uint64_t Now = 0;
 int16_t Block[StepFrames * 2];
 
-uint32_t ReadVirtualMilliseconds() { return static_cast<uint32_t>(Now * 1000 / OutputRate); }
-
-// Delay still has ms to go: move on to the first frame whose millisecond reading gets there.
-void WaitVirtualMilliseconds(uint32_t ms) {
-  const uint64_t target = static_cast<uint64_t>(ReadVirtualMilliseconds()) + ms;
-  AdvanceVirtualTimeTo((target * OutputRate + 999) / 1000);
-}
-
 uint64_t VideoFrameStart(uint64_t videoFrame) {
   return videoFrame * OutputRate / Settings.videoFramesPerSecond;
 }
@@ -45,6 +37,13 @@ void StopVirtualTime() {
 }
 
 uint64_t VirtualTimeNow() { return Now; }
+
+uint32_t ReadVirtualMilliseconds() { return static_cast<uint32_t>(Now * 1000 / OutputRate); }
+
+void WaitVirtualMilliseconds(uint32_t ms) {
+  const uint64_t target = static_cast<uint64_t>(ReadVirtualMilliseconds()) + ms;
+  AdvanceVirtualTimeTo((target * OutputRate + 999) / 1000);
+}
 
 void AdvanceVirtualTime(uint64_t frames) { AdvanceVirtualTimeTo(Now + frames); }
 

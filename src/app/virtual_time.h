@@ -22,6 +22,10 @@ void StopVirtualTime();
 
 // Audio frames at 44100 Hz since time 0.
 uint64_t VirtualTimeNow();
+// The clock that StartVirtualTime installs: its millisecond reading, and its wait,
+// which moves on to the first audio frame whose reading is ms further (Delay's wait).
+uint32_t ReadVirtualMilliseconds();
+void WaitVirtualMilliseconds(uint32_t ms);
 void AdvanceVirtualTime(uint64_t frames);
 void AdvanceVirtualTimeTo(uint64_t frame);
 // To the first audio frame of the next video frame (video frame n starts at

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "base/frame_buffer.h"
+#include "formats/tga_reader.h"
+#include "fx/blits.h"
 #include "display/display_settings.h"
 #include "display/window_messages.h"
 #include "show_expectations.h"
@@ -52,20 +55,67 @@ TEST(WholeShow, LoadingGrowsTheLineToRow198ThenShowsBlack) {
   ASSERT_GT(run.frames.size(), percents.size() + 1);
   for (size_t i = 0; i < percents.size(); ++i) {
     EXPECT_EQ(run.frames[i].scene, 0);
+    EXPECT_EQ(run.frames[i].stage, ShowStage::Loading);
     EXPECT_EQ(run.frames[i].whiteInColumn160, 2 * percents[i] + 1) << "loading frame " << i;
   }
   const LoggedFrame& black = run.frames[percents.size()];
+  EXPECT_EQ(black.stage, ShowStage::Loading);
   EXPECT_EQ(black.crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data()));
 }
 
-TEST(WholeShow, IntroLastsItsFullTimeBeforeTheMusic) {
+// The intro frame by frame: the warning at each step's brightness, each frame
+// presented when the wait after the one before is over, the music after the last.
+TEST(WholeShow, TheIntroShowsEachStepForItsTime) {
   const ShowRun& run = WholeShow();
-  const std::vector<const LoggedFrame*> intro = FramesOf(run, 0);
-  // 19 progress frames and the black one, then 128 + 51 + 128 + 1 intro frames.
-  ASSERT_EQ(intro.size(), 20u + 308u);
-  const std::vector<const LoggedFrame*> first = FramesOf(run, 1);
-  ASSERT_FALSE(first.empty());
-  EXPECT_GE(first.front()->timeMs - intro[20]->timeMs, 6868u);
+  std::vector<const LoggedFrame*> intro;
+  for (const LoggedFrame& frame : run.frames) {
+    if (frame.stage == ShowStage::Intro) intro.push_back(&frame);
+  }
+  ASSERT_EQ(intro.size(), static_cast<size_t>(showtest::IntroFrames));
+  EXPECT_EQ(intro.front(), &run.frames[20]) << "the intro follows the 20 frames of loading";
+  Picture warning = LoadTga("content/gfx/warning.tga");
+  std::map<uint16_t, uint32_t> crcAt;
+  for (int i = 0; i < showtest::IntroFrames; ++i) {
+    const uint16_t brightness = showtest::IntroBrightness(i);
+    if (crcAt.count(brightness) == 0) {
+      FillFrame(0);
+      BlitScaled(warning, 0, 0, brightness);
+      crcAt[brightness] = showtest::FrameCrc(FrameBuffer);
+    }
+    EXPECT_EQ(intro[i]->crc, crcAt[brightness]) << "intro frame " << i << " at brightness " << brightness;
+    EXPECT_EQ(intro[i]->timeMs - intro[i]->startMs, i == 0 ? 0u : showtest::IntroWaitAfterMs(i - 1))
+        << "intro frame " << i;
+  }
+  FreePicture(&warning);
+  // The waits come to 128 x 3 + 51 x 100 + 128 x 3 + 1000 ms before the music starts
+  // (each presentation adds the rest of its video frame).
+  uint32_t waits = 0;
+  for (const LoggedFrame* frame : intro) waits += frame->timeMs - frame->startMs;
+  EXPECT_EQ(waits, 6868u);
+}
+
+// Every frame of every scene in virtual time: drawing takes no time there, so a
+// paced frame waits its whole budget, once, and an unpaced frame not at all. The
+// plane waits before its flashes: on a flash row the frame is not yet white then.
+TEST(WholeShow, EveryScenesFramesTakeItsBudget) {
+  const ShowRun& run = WholeShow();
+  int planeFlashes = 0;
+  for (const LoggedFrame& frame : run.frames) {
+    if (frame.stage != ShowStage::Scenes) continue;
+    const uint32_t budget = showtest::BudgetsMs[frame.scene - 1];
+    const std::string where = "scene " + std::to_string(frame.scene) + " order " + std::to_string(frame.order) +
+                              " row " + std::to_string(frame.row);
+    EXPECT_EQ(frame.timeMs - frame.startMs, budget) << where;
+    ASSERT_EQ(frame.waits.size(), budget == 0 ? 0u : 1u) << where;
+    if (budget == 0) continue;
+    EXPECT_EQ(frame.waits[0].ms, budget) << where;
+    const bool flashRow = showtest::Flashes(frame.scene, frame.order, frame.row);
+    if (frame.scene == showtest::PlaneScene && flashRow) {
+      ++planeFlashes;
+      EXPECT_FALSE(frame.waits[0].frameWhite) << where << ": the wait came after the flash";
+    }
+  }
+  EXPECT_GT(planeFlashes, 0) << "no flash of the plane was seen";
 }
 
 TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
