@@ -195,7 +195,7 @@ TEST_F(SceneScripts, ShakenPicturesLandAtTheirDrawnOffsetsYFirst) {
     int scene;
     uint16_t order, row;
   };
-  const Case cases[] = {{1, 0, 0}, {1, 2, 10}, {1, 3, 63}, {2, 4, 20}, {2, 5, 30}, {6, 9, 5}, {6, 9, 40}};
+  const Case cases[] = {{1, 0, 0}, {1, 2, 10}, {1, 3, 63}, {2, 4, 20}, {2, 5, 30}, {6, 9, 5}, {6, 9, 8}, {6, 9, 9}, {6, 9, 40}};
   int pairsApart = 0;
   for (const Case& c : cases) {
     for (int repeat = 0; repeat < 4; ++repeat) {
@@ -204,6 +204,10 @@ TEST_F(SceneScripts, ShakenPicturesLandAtTheirDrawnOffsetsYFirst) {
       const FrameRandoms values = CurrentFrameRandoms();
       ASSERT_GE(values.count, 2u);
       const int16_t y = static_cast<int16_t>(values.values[0]), x = static_cast<int16_t>(values.values[1]);
+      // The title's second half is shaken from row 9 on, also under row 9's flash.
+      if (c.scene == 6) {
+        EXPECT_EQ(values.count, c.row > 8 ? 4u : 2u) << "row " << c.row;
+      }
       pairsApart += x != y;
       FillFrame(0);
       switch (c.scene) {
@@ -221,6 +225,7 @@ TEST_F(SceneScripts, ShakenPicturesLandAtTheirDrawnOffsetsYFirst) {
           }
           break;
       }
+      if (showtest::Flashes(c.scene, c.order, c.row)) FillFrame(255);
       EXPECT_EQ(drawn, Frame()) << "scene " << c.scene << " order " << c.order << " row " << c.row;
     }
   }
@@ -246,8 +251,8 @@ TEST_F(SceneScripts, CreditsLandAtTheirDrawnOffsetsYFirst) {
 }
 
 // Every picture slot and every scene texture slot holds the pixels of its own entry
-// (the test datafile gives every entry its own colour), and every scene is built
-// from its own 3DS entry.
+// (the test datafile gives every entry its own colour), every scene is built from
+// its own 3DS entry, with its flags set.
 TEST_F(SceneScripts, EverySlotHoldsItsOwnEntry) {
   for (const showtest::SlotEntry& slot : showtest::PictureSlotEntries()) {
     Picture expected = LoadTga((std::string("content/") + slot.entry).c_str());
@@ -276,6 +281,9 @@ TEST_F(SceneScripts, EverySlotHoldsItsOwnEntry) {
       FreePicture(&picture);
     }
     ReleaseScene(expected);
+    // The sphere wobbles and the particles glow; no other scene does either.
+    EXPECT_EQ(loaded.wobbleOn, model.model == ModelSphere ? 1 : 0) << model.scene;
+    EXPECT_EQ(loaded.glowOn, model.model == ModelParticle ? 1 : 0) << model.scene;
   }
 }
 
