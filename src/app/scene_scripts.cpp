@@ -177,7 +177,13 @@ void DrawBands(uint16_t, uint16_t) {
   uint16_t x1, y1, x2, y2;
   InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
   const uint8_t wave = static_cast<uint8_t>(Counters.time);
-  if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) RippleDistort(picture, wave, wave, 230);
+  // Without a usable interf2 the bands are drawn over black, not over what an
+  // earlier scene left in the work buffer.
+  if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) {
+    RippleDistort(picture, wave, wave, 230);
+  } else {
+    FillWork(0);
+  }
   RingInterference(BandTable, x1, y1, x2, y2);
   InvertByMask(WorkBuffer, MaskSense::InvertWhereClear);
   Counters.time += 2;

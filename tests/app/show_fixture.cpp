@@ -153,7 +153,13 @@ uint32_t FrameCrc(const uint32_t* frame) {
   return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(frame), FrameBytes));
 }
 
-void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
+void WriteShowDatafile(const std::string& folder, const std::string& leaveOut,
+                       const std::vector<ResizedEntry>& resized) {
+  const auto sizeOf = [&](std::string_view entry, uint16_t* width, uint16_t* height) {
+    for (const ResizedEntry& other : resized) {
+      if (other.entry == entry) *width = other.width, *height = other.height;
+    }
+  };
   std::filesystem::create_directories(folder + "/music");
   testsupport::WriteFileBytes(folder + "/music/Vesper.xm", TestModule());
   // Every entry its own colour, so that a slot shows which entry it holds.
@@ -161,6 +167,7 @@ void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
   for (const SlotEntry& picture : PictureSlotEntries()) {
     uint16_t width = 0, height = 0;
     FixtureSize(picture.slot, &width, &height);
+    sizeOf(picture.entry, &width, &height);
     WritePicture(Join({folder, "/", picture.entry}), width, height, seed++);
   }
   int extra = 0;
@@ -170,7 +177,9 @@ void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
     for (int slot = 0; slot < materials; ++slot) {
       const bool again = std::find(scene.textures.begin(), scene.textures.begin() + slot,
                                    std::string_view(scene.textures[slot])) != scene.textures.begin() + slot;
-      if (!again) WritePicture(Join({folder, "/", scene.textures[slot]}), 256, 256, seed++);
+      uint16_t width = 256, height = 256;
+      sizeOf(scene.textures[slot], &width, &height);
+      if (!again) WritePicture(Join({folder, "/", scene.textures[slot]}), width, height, seed++);
     }
   }
   if (!leaveOut.empty()) std::filesystem::remove(Join({folder, "/", leaveOut}));

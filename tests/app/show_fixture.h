@@ -12,9 +12,16 @@
 
 namespace showtest {
 
+// A picture written at another size than the show draws it at.
+struct ResizedEntry {
+  std::string entry;
+  uint16_t width, height;
+};
+
 // Writes every entry into folder (music included) and packs it into "Vesper.dat"
 // in the working folder with vesper-pack; an entry named by leaveOut is not written.
-void WriteShowDatafile(const std::string& folder = "content", const std::string& leaveOut = "");
+void WriteShowDatafile(const std::string& folder = "content", const std::string& leaveOut = "",
+                       const std::vector<ResizedEntry>& resized = {});
 
 // A wait of Delay while a frame was being made.
 struct LoggedWait {

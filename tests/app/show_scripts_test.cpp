@@ -287,6 +287,21 @@ TEST_F(SceneScripts, EverySlotHoldsItsOwnEntry) {
   }
 }
 
+// Without a usable interf2 the bands show over black: white where the mask is
+// clear, black elsewhere, whatever an earlier scene left in the work buffer.
+TEST_F(SceneScripts, BandsWithoutInterf2ShowOverBlack) {
+  Picture wrongSize = MakePicture(512, 125);
+  std::swap(wrongSize, Pictures[PictureInterf2]);
+  FillWork(0x77);
+  StartScene(11);
+  const std::vector<uint32_t> drawn = Draw(11, 22, 0);
+  std::swap(wrongSize, Pictures[PictureInterf2]);
+  FreePicture(&wrongSize);
+  EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0 || p == 0xFFFFFFFFu; }));
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), 0u), 1000);
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), 0xFFFFFFFFu), 1000);
+}
+
 TEST_F(SceneScripts, ShakingRepeatsFromRunToRun) {
   std::vector<uint32_t> first, second;
   for (std::vector<uint32_t>* run : {&first, &second}) {

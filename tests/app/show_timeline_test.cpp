@@ -202,6 +202,27 @@ TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
               "vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\"");
 }
 
+// A picture the show draws at a fixed size that has another is named once while
+// loading and left out (the scene draws without it); the show plays to its end.
+TEST(ShowLoading, NamesPicturesOfTheWrongSizeAndPlaysOn) {
+  showtest::WriteShowDatafile("content", "",
+                              {{"gfx/2d_tex/tunnel.tga", 512, 128},
+                               {"gfx/texts/2the.tga", 320, 199},
+                               {"3d/cemetery/stone2.tga", 128, 128},
+                               {"gfx/texts/echo.tga", 100, 60}});
+  const ShowRun run = showtest::RunWholeShow();
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardError,
+            "vesper: \"gfx/2d_tex/tunnel.tga\" is 512 x 128, not the 256 x 256 the show draws it at; it is left out\n"
+            "vesper: \"gfx/texts/2the.tga\" is 320 x 199, not the 320 x 200 the show draws it at; it is left out\n"
+            "vesper: \"3d/cemetery/stone2.tga\" is 128 x 128, not the 256 x 256 the show draws it at; it is left "
+            "out\n");
+  // The tunnel draws nothing without its texture.
+  for (const LoggedFrame* frame : FramesOf(run, 7)) {
+    ASSERT_EQ(frame->crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data())) << frame->number;
+  }
+}
+
 // The show's options: --window asks the display for a window; --help prints the
 // manual and ends before anything is opened; other arguments change nothing.
 TEST(ShowOptions, WindowHelpAndOthers) {
