@@ -50,14 +50,13 @@ int GreetingSlot(int stone) { return CemeterySlot(GreetingFile(stone)); }
 
 // One material a slot, named after its texture; names of the 3DS file stay short.
 std::vector<SceneMaterial> CemeteryMaterials() {
-  static std::string names[24], files[24];
+  static std::string names[24];
   std::vector<SceneMaterial> materials(TextureSlotCount(ModelCemetery));
   for (size_t slot = 0; slot < materials.size() && slot < 24; ++slot) {
-    const std::string stem = EntryStem(TextureEntry(ModelCemetery, static_cast<int>(slot))->name);
-    files[slot] = stem + ".tga";
+    const std::string stem = EntryStem(TextureFileName(ModelCemetery, static_cast<int>(slot)));
     names[slot] = stem[0] == '_' ? stem.substr(1) : stem;
     if (static_cast<int>(slot) == Marble2) names[slot] += "_pale";
-    materials[slot] = {names[slot].c_str(), files[slot].c_str()};
+    materials[slot] = {names[slot].c_str(), TextureFileName(ModelCemetery, static_cast<int>(slot))};
   }
   return materials;
 }
