@@ -19,6 +19,7 @@
 #include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
+#include "support/program_ended.h"
 #ifdef VESPER_BENCH_TEST_DATAFILE
 #include "app/show_fixture.h"
 #endif
@@ -32,10 +33,8 @@ double ThreadMs() {
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 // One run of the show, measured from the frame observer in the CPU time of the one
 // thread (other programs on the machine do not count; the music renders on this

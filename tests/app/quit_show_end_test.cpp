@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/end_guard.h"
+#include "support/program_ended.h"
 #include "base/frame_buffer.h"
 #include "app/program_handles.h"
 #include "app/show_end.h"
@@ -21,11 +22,8 @@
 
 namespace {
 
-struct ProgramEnded {
-  int status;
-};
-
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 class ShowEnd : public testing::Test {
  protected:

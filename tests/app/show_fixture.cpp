@@ -22,6 +22,7 @@
 #include "music/tiny_xm.h"
 #include "scene/scene_fixture.h"
 #include "support/end_guard.h"
+#include "support/program_ended.h"
 #include "support/scratch_dir.h"
 
 namespace showtest {
@@ -112,10 +113,8 @@ std::vector<uint8_t> TestModule() {
   return tinyxm::Build(song);
 }
 
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 ShowRun* CurrentRun = nullptr;
 const std::function<void(const ShowFrame&)>* CurrentHook = nullptr;

@@ -1,5 +1,6 @@
 // The whole show on a small datafile of its own, run in virtual time: loading behind
 // the progress line, the intro, the nineteen scenes at their orders and the end.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,11 +196,14 @@ TEST(WholeShow, ShakingDrawsYThenXFromTheFixedSequence) {
   }
 }
 
-// A missing picture is named before the reader's own failure ends the program.
+// A missing picture is named before the reader's own failure ends the program,
+// through the program's one end, with the I/O error's status.
 TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
   showtest::WriteShowDatafile("content", "gfx/texts/echo.tga");
-  EXPECT_EXIT(showtest::RunWholeShow({}, false), testing::ExitedWithCode(2),
-              "vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\"");
+  const ShowRun run = showtest::RunWholeShow();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.standardError,
+              testing::ContainsRegex("vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\""));
 }
 
 // A picture the show draws at a fixed size that has another is named once while
