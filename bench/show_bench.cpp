@@ -59,7 +59,7 @@ double RunStartMs = 0, LastFrameMs = 0;
 Clock::time_point RunStartWall;
 bool IntroStarted = false;
 
-void MeasureFrame(const ShowFrame& frame) {
+void MeasureFrame(const ShowFrame& frame, void*) {
   const double now = ThreadMs();
   ShowRunFigures& figures = *Figures;
   ++figures.frames;
@@ -87,7 +87,7 @@ ShowRunFigures RunShowOnce() {
   Figures = &figures;
   IntroStarted = false;
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
-  SetShowFrameObserver(MeasureFrame);
+  SetShowFrameObserver(MeasureFrame, nullptr);
   SetProgramEndHook(ThrowProgramEnded);
   const Clock::time_point wallStart = RunStartWall = Clock::now();
   RunStartMs = LastFrameMs = ThreadMs();
@@ -100,7 +100,7 @@ ShowRunFigures RunShowOnce() {
   figures.cpuSeconds = (ThreadMs() - RunStartMs) / 1000.0;
   figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
   figures.showSeconds = static_cast<double>(VirtualTimeNow()) / 44100.0;
-  SetShowFrameObserver(nullptr);
+  SetShowFrameObserver(nullptr, nullptr);
   SetProgramEndHook(nullptr);
   // Leaves nothing behind for the next run.
   ForgetVirtualShow();

@@ -116,8 +116,11 @@ std::vector<uint8_t> TestModule() {
 using testsupport::ProgramEnded;
 using testsupport::ThrowProgramEnded;
 
-ShowRun* CurrentRun = nullptr;
-const std::function<void(const ShowFrame&)>* CurrentHook = nullptr;
+// What the frame observer records into, and the caller's own look at each frame.
+struct Recording {
+  ShowRun* run;
+  const std::function<void(const ShowFrame&)>* onFrame;
+};
 
 uint32_t WhiteRunInColumn160(const uint32_t* frame) {
   uint32_t y = 0;
@@ -135,14 +138,15 @@ void NoteWaitThenWait(uint32_t ms) {
   WaitVirtualMilliseconds(ms);
 }
 
-void RecordFrame(const ShowFrame& frame) {
+void RecordFrame(const ShowFrame& frame, void* context) {
+  const Recording& recording = *static_cast<const Recording*>(context);
   LoggedFrame logged{frame.number, frame.timeMs, FrameStartMs, frame.scene, frame.hasPosition, frame.order,
                      frame.row, FrameCrc(frame.frameBuffer), WhiteRunInColumn160(frame.frameBuffer), {},
                      frame.stage, std::move(WaitsOfFrame)};
   WaitsOfFrame.clear();
   logged.randoms.assign(frame.randoms->values, frame.randoms->values + frame.randoms->count);
-  CurrentRun->frames.push_back(std::move(logged));
-  if (CurrentHook != nullptr && *CurrentHook) (*CurrentHook)(frame);
+  recording.run->frames.push_back(std::move(logged));
+  if (*recording.onFrame) (*recording.onFrame)(frame);
   FrameStartMs = ReadClock();
 }
 
@@ -191,13 +195,12 @@ void WriteShowDatafile(const std::string& folder, const std::string& leaveOut,
 ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool keepStandardError,
                      const char* option) {
   ShowRun run;
-  CurrentRun = &run;
-  CurrentHook = &onFrame;
+  Recording recording{&run, &onFrame};
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   SetClockSource(ClockSource{ReadVirtualMilliseconds, NoteWaitThenWait});
   FrameStartMs = 0;
   WaitsOfFrame.clear();
-  SetShowFrameObserver(RecordFrame);
+  SetShowFrameObserver(RecordFrame, &recording);
   SetProgramEndHook(ThrowProgramEnded);
   if (keepStandardError) testing::internal::CaptureStderr();
   try {
@@ -208,11 +211,9 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   }
   if (keepStandardError) run.standardError = testing::internal::GetCapturedStderr();
   testsupport::InstallEndGuard();
-  SetShowFrameObserver(nullptr);
+  SetShowFrameObserver(nullptr, nullptr);
   // Leaves nothing behind for the next run in this process.
   ForgetVirtualShow();
-  CurrentRun = nullptr;
-  CurrentHook = nullptr;
   return run;
 }
 

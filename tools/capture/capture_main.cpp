@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   std::atexit(AbandonCapture);
   CatchInterrupts();
   SetProgramEndHook(FinishCapture);
-  SetShowFrameObserver(CaptureFrame);
+  SetShowFrameObserver(CaptureFrame, nullptr);
 
   PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
   const char* const showArguments[] = {argv[0]};

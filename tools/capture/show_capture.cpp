@@ -134,7 +134,7 @@ void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
   }
 }
 
-void CaptureFrame(const ShowFrame& frame) {
+void CaptureFrame(const ShowFrame& frame, void*) {
   if (!Active || Finishing) return;
   ++FramesSeen;
   std::string error;
