@@ -17,7 +17,7 @@
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "music/tiny_xm.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "support/scratch_dir.h"
 
 namespace {

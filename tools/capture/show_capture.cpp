@@ -7,7 +7,7 @@
 
 #include "app/program_handles.h"
 #include "app/show_table.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "base/program_end.h"
 #include "capture_progress.h"
 #include "contact_sheet.h"

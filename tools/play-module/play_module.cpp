@@ -15,7 +15,7 @@
 #include "base/file_io.h"
 #include "music/music.h"
 #include "music/sound_library.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 
 namespace {
 // Virtual time moves on by one position mark at a time.

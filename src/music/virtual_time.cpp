@@ -1,9 +1,8 @@
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 
 #include <cstring>
 
 #include "base/timing.h"
-#include "display/display.h"
 #include "music/module_renderer.h"
 #include "music/sound_library.h"
 
@@ -27,12 +26,10 @@ void StartVirtualTime(const VirtualTimeSettings& settings) {
   sound.steppedLatency = 0;
   SetSoundSettings(sound);
   SetClockSource(ClockSource{ReadVirtualMilliseconds, WaitVirtualMilliseconds});
-  SetPresentHook(AdvanceVirtualTimeToNextVideoFrame);
 }
 
 void StopVirtualTime() {
   SetClockSource(ClockSource{nullptr, nullptr});
-  SetPresentHook(nullptr);
   SetSoundSettings(SoundSettings{});
 }
 
