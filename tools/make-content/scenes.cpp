@@ -50,7 +50,7 @@ Model* MakeSpin1Scene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 191;
+  const int Last = Models[ModelSpin1].lastFrame;  // the frames the show draws
 
   Mesh ring;
   AddTorus(ring, 0, 17, 2.6, 36, 10, 6, 1);
@@ -88,7 +88,7 @@ Model* MakeSpin2Scene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 319;
+  const int Last = Models[ModelSpin2].lastFrame;  // the frames the show draws
 
   // The icosahedron's twelve corners and twenty faces; every face rises to a spike.
   const double g = (1 + std::sqrt(5.0)) / 2;
@@ -145,7 +145,7 @@ Model* MakeSphereScene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 191;
+  const int Last = Models[ModelSphere].lastFrame;  // the frames the show draws
 
   Mesh moons;
   for (int k = 0; k < 3; ++k) {
@@ -197,7 +197,7 @@ Model* MakeParticleScene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 319;
+  const int Last = Models[ModelParticle].lastFrame;  // the frames the show draws
 
   Mesh wall;
   AddSurface(
@@ -250,7 +250,7 @@ Model* MakeCapsuleScene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 63;
+  const int Last = Models[ModelCapsule].lastFrame;  // the frames the show draws
 
   Mesh capsule;
   AddSurface(
