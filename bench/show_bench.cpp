@@ -19,6 +19,7 @@
 #include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
+#include "support/program_ended.h"
 #ifdef VESPER_BENCH_TEST_DATAFILE
 #include "app/show_fixture.h"
 #endif
@@ -32,10 +33,8 @@ double ThreadMs() {
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 // One run of the show, measured from the frame observer in the CPU time of the one
 // thread (other programs on the machine do not count; the music renders on this
@@ -60,7 +59,7 @@ double RunStartMs = 0, LastFrameMs = 0;
 Clock::time_point RunStartWall;
 bool IntroStarted = false;
 
-void MeasureFrame(const ShowFrame& frame) {
+void MeasureFrame(const ShowFrame& frame, void*) {
   const double now = ThreadMs();
   ShowRunFigures& figures = *Figures;
   ++figures.frames;
@@ -88,7 +87,7 @@ ShowRunFigures RunShowOnce() {
   Figures = &figures;
   IntroStarted = false;
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
-  SetShowFrameObserver(MeasureFrame);
+  SetShowFrameObserver(MeasureFrame, nullptr);
   SetProgramEndHook(ThrowProgramEnded);
   const Clock::time_point wallStart = RunStartWall = Clock::now();
   RunStartMs = LastFrameMs = ThreadMs();
@@ -101,7 +100,7 @@ ShowRunFigures RunShowOnce() {
   figures.cpuSeconds = (ThreadMs() - RunStartMs) / 1000.0;
   figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
   figures.showSeconds = static_cast<double>(VirtualTimeNow()) / 44100.0;
-  SetShowFrameObserver(nullptr);
+  SetShowFrameObserver(nullptr, nullptr);
   SetProgramEndHook(nullptr);
   // Leaves nothing behind for the next run.
   ForgetVirtualShow();

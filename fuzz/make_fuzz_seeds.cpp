@@ -17,7 +17,7 @@
 #include "formats/model_build.h"
 #include "formats/model_writer.h"
 #include "formats/tga_writer.h"
-#include "make-content/xm_writer.h"
+#include "formats/xm_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -41,8 +41,13 @@ constexpr int TunnelScene = 7;
 
 void Flash() { FillFrame(255); }
 
-int S(int k) { return SineTable255[k & 255]; }
-int Sin(int k) { return SineTable[k & 255]; }
+// A scene's orders as the show's table gives them; the scripts count from the first.
+uint16_t FirstOrder(int scene) { return TimelineScenes[scene - 1].firstOrder; }
+uint16_t EndOrder(int scene) { return TimelineScenes[scene - 1].endOrder; }
+
+// The tables read at any index, modulo 256.
+int SineTable255At(int k) { return SineTable255[k & 255]; }
+int SineTableAt(int k) { return SineTable[k & 255]; }
 
 // y first, then x.
 struct Shake {
@@ -67,21 +72,21 @@ float StepAngle(float angle, double step) { return static_cast<float>(static_cas
 // Blur passes that grow to the middle of the pattern and shrink again.
 int BlurPasses(uint16_t row, int divisor) { return (row < 32 ? row : 64 - row) / divisor + 1; }
 
-void BlurPassesOf(int passes) {
+void BlurRowsTimes(int passes) {
   if (passes > 0) BlurRowsRepeated(passes);
 }
 
 void InterferenceCentres(uint16_t t, uint16_t* x1, uint16_t* y1, uint16_t* x2, uint16_t* y2) {
-  *x1 = static_cast<uint16_t>(S(2 * t + 10) + 160);
-  *y1 = static_cast<uint16_t>(S(4 * t + 10) + 100);
-  *x2 = static_cast<uint16_t>(S(8 * t) + 160);
-  *y2 = static_cast<uint16_t>(S(2 * t) + 100);
+  *x1 = static_cast<uint16_t>(SineTable255At(2 * t + 10) + 160);
+  *y1 = static_cast<uint16_t>(SineTable255At(4 * t + 10) + 100);
+  *x2 = static_cast<uint16_t>(SineTable255At(8 * t) + 160);
+  *y2 = static_cast<uint16_t>(SineTable255At(2 * t) + 100);
 }
 
 void DrawBooms(uint16_t order, uint16_t row) {
-  if (order >= 4) return;
+  if (order >= EndOrder(1)) return;
   const Shake at = RandomShake(4);
-  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
+  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order - FirstOrder(1)], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
 }
 
 void DrawBrighten(uint16_t order, uint16_t row) {
@@ -97,7 +102,7 @@ void DrawBrighten(uint16_t order, uint16_t row) {
 void DrawGreyRectangle(uint16_t order, uint16_t row) {
   // The work buffer is kept even when skipping: the scene's last frame turns the grey
   // of the frame before.
-  if (order != 7) FillWork(static_cast<uint8_t>(255 - 4 * row));
+  if (order != EndOrder(3)) FillWork(static_cast<uint8_t>(255 - 4 * row));
   if (Drawing) RotoZoom(WorkBuffer, static_cast<uint8_t>(Counters.angle), static_cast<uint8_t>(Counters.zoom));
   if (Counters.zoom > 1) --Counters.zoom;
   if (Counters.angle > 1) --Counters.angle;
@@ -135,11 +140,11 @@ void DrawTunnel(uint16_t order, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
   // The grid's shade bytes of the tunnel's last frame (the one at its end order) stay
   // for the warped grid, which writes only u and v.
-  if (Drawing || order == TimelineScenes[TunnelScene - 1].endOrder) CastTunnelGrid(EyePosition, EyeMatrix);
+  if (Drawing || order == EndOrder(TunnelScene)) CastTunnelGrid(EyePosition, EyeMatrix);
   if (Drawing) RenderWarpGrid(Pictures[PictureTunnel]);
   const int n = Counters.step;
-  EyePosition.x = static_cast<float>(Sin(4 * n));
-  EyePosition.y = static_cast<float>(Sin(n));
+  EyePosition.x = static_cast<float>(SineTableAt(4 * n));
+  EyePosition.y = static_cast<float>(SineTableAt(n));
   EyePosition.z = static_cast<float>(static_cast<double>(EyePosition.z) - 60.0);
   EyeAngles.x = StepAngle(EyeAngles.x, -0.02);
   EyeAngles.z = StepAngle(EyeAngles.z, 0.02);
@@ -150,8 +155,8 @@ void DrawWarpedGrid(uint16_t order, uint16_t row) {
   if (Drawing) {
     SineWarpGrid(Counters.k1, Counters.k2);
     RenderWarpGrid(Pictures[PictureGrid]);
-    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - 14) * 64 + row), FrameBuffer);
-    if (order == 15) BlurPassesOf(BlurPasses(row, 2));
+    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - FirstOrder(8)) * 64 + row), FrameBuffer);
+    if (order == 15) BlurRowsTimes(BlurPasses(row, 2));
   }
   Counters.k1 += 8;
   Counters.k2 -= 4;
@@ -170,18 +175,18 @@ void DrawRings(uint16_t order, uint16_t row) {
 
 void DrawPolar(uint16_t order, uint16_t row) {
   const int t = Counters.time;
-  const PolarPoint points[4] = {
-      {static_cast<uint8_t>(S(2 * t + 10) + 160), static_cast<uint8_t>(S(4 * t + 10) + 100)},
-      {static_cast<uint8_t>(S(8 * t + 20) + 160), static_cast<uint8_t>(S(2 * t + 20) + 100)},
-      {static_cast<uint8_t>(S(2 * t + 30) + 160), static_cast<uint8_t>(S(4 * t + 30) + 100)},
-      {static_cast<uint8_t>(S(8 * t + 40) + 160), static_cast<uint8_t>(S(2 * t + 40) + 100)},
+  // Each point (S(xStep t + phase) + 160, S(yStep t + phase) + 100), stored as bytes.
+  const auto at = [t](int xStep, int yStep, int phase) {
+    return PolarPoint{static_cast<uint8_t>(SineTable255At(xStep * t + phase) + 160),
+                      static_cast<uint8_t>(SineTable255At(yStep * t + phase) + 100)};
   };
+  const PolarPoint points[4] = {at(2, 4, 10), at(8, 2, 20), at(2, 4, 30), at(8, 2, 40)};
   // A flash row shows white and nothing else, but the counters still move on.
   if (Drawing && row % 16 == 8) {
     Flash();
   } else if (Drawing) {
     PolarPattern(points, Counters.offset, Pictures[PicturePotential]);
-    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - 18) * 64 + row), FrameBuffer);
+    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - FirstOrder(10)) * 64 + row), FrameBuffer);
   }
   ++Counters.time;
   Counters.offset = static_cast<uint8_t>(Counters.offset - 8);
@@ -192,7 +197,13 @@ void DrawBands(uint16_t, uint16_t) {
     uint16_t x1, y1, x2, y2;
     InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
     const uint8_t wave = static_cast<uint8_t>(Counters.time);
-    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) RippleDistort(picture, wave, wave, 230);
+    // Without a usable interf2 the bands are drawn over black, not over what an
+    // earlier scene left in the work buffer.
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf2])) {
+      RippleDistort(picture, wave, wave, 230);
+    } else {
+      FillWork(0);
+    }
     RingInterference(BandTable, x1, y1, x2, y2);
     InvertByMask(WorkBuffer, MaskSense::InvertWhereClear);
   }
@@ -236,14 +247,14 @@ void DrawWords(uint16_t, uint16_t r) {
 }
 
 void DrawParticles(uint16_t order, uint16_t row) {
-  const int T = (order - 29) * 64 + row;
+  const int T = (order - FirstOrder(14)) * 64 + row;
   // The glow points are placed anew every frame, so a skipped frame need not place them.
   if (Drawing) {
     PlaceSwirlingGlowPoints(T);
     RenderScene(Scenes[ModelParticle], 0, static_cast<uint16_t>(T), FrameBuffer);
   }
-  if (order < 33) {
-    const int i = order - 29;
+  if (order < EndOrder(14)) {
+    const int i = order - FirstOrder(14);
     if (i < 0) return;
     const Shake first = RandomShake(4);
     if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i], first.x, first.y, 0);
@@ -255,7 +266,7 @@ void DrawParticles(uint16_t order, uint16_t row) {
 }
 
 void DrawSphere(uint16_t order, uint16_t row) {
-  const int F = (order - 33) * 64 + row;
+  const int F = (order - FirstOrder(15)) * 64 + row;
   Scenes[ModelSphere].wobblePhase = static_cast<uint8_t>(F);
   if (!Drawing) return;
   RenderScene(Scenes[ModelSphere], 0, static_cast<uint16_t>(F), FrameBuffer);
@@ -265,8 +276,8 @@ void DrawSphere(uint16_t order, uint16_t row) {
 
 void DrawCapsule(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (order < 37) RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - 35), row, FrameBuffer);
-  BlurPassesOf(BlurPasses(row, 3));
+  if (order < EndOrder(16)) RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - FirstOrder(16)), row, FrameBuffer);
+  BlurRowsTimes(BlurPasses(row, 3));
 }
 
 void DrawCemetery(uint16_t order, uint16_t row) {
@@ -276,13 +287,13 @@ void DrawCemetery(uint16_t order, uint16_t row) {
 }
 
 void DrawFlyThrough(uint16_t order, uint16_t row) {
-  if (!Drawing || order >= 43) return;
-  const int camera = 2 + 4 * (order - 39) + row / 64;
+  if (!Drawing || order >= EndOrder(18)) return;
+  const int camera = 2 + 4 * (order - FirstOrder(18)) + row / 64;
   RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
 }
 
 void DrawSwitchOff(uint16_t order, uint16_t row) {
-  if (!Drawing || order >= 44) return;
+  if (!Drawing || order >= EndOrder(19)) return;
   if (row < 4) {
     // Row 200 would lie below the frame: the band at row 0 reaches row 199.
     for (int y = 24 * row; y <= 100; ++y) {

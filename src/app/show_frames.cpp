@@ -9,7 +9,8 @@
 #include "display/display.h"
 
 namespace {
-void (*Observer)(const ShowFrame& frame) = nullptr;
+ShowFrameObserver Observer = nullptr;
+void* ObserverContext = nullptr;
 uint64_t FramesPresented = 0;
 
 void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
@@ -22,7 +23,8 @@ void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, u
   const uint32_t timeMs = ReadClock() - ShowStartMs();
   PresentFrame(FrameBuffer, MainWindow);
   if (Observer != nullptr) {
-    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms(), stage});
+    Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms(), stage},
+             ObserverContext);
   }
   ++FramesPresented;
   ClearFrameRandoms();
@@ -38,7 +40,10 @@ void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row) {
   Present(ShowStage::Scenes, scene, true, order, row);
 }
 
-void SetShowFrameObserver(void (*observer)(const ShowFrame& frame)) { Observer = observer; }
+void SetShowFrameObserver(ShowFrameObserver observer, void* context) {
+  Observer = observer;
+  ObserverContext = context;
+}
 
 void ResetShowFrames() {
   FramesPresented = 0;

@@ -29,6 +29,8 @@ struct ShowFrame {
 void PresentShowFrame(ShowStage stage);
 void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row);
 
-void SetShowFrameObserver(void (*observer)(const ShowFrame& frame));
+using ShowFrameObserver = void (*)(const ShowFrame& frame, void* context);
+// observer(frame, context) sees every frame after it is shown; null: none.
+void SetShowFrameObserver(ShowFrameObserver observer, void* context);
 // The frame count starts again at 0 (tests that run the show more than once).
 void ResetShowFrames();

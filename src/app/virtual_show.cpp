@@ -6,6 +6,7 @@
 #include "app/show_random.h"
 #include "app/show_start.h"
 #include "archive/archive_reader.h"
+#include "display/display.h"
 #include "display/display_settings.h"
 #include "display/message_box.h"
 #include "display/window_messages.h"
@@ -18,12 +19,15 @@ void PrepareVirtualShow(const VirtualTimeSettings& settings) {
   SetDisplaySettings(display);
   SetMessageBoxOutput(MessageBoxOutput::StandardError);
   StartVirtualTime(settings);
+  // Each presented frame moves time on to the start of the next video frame.
+  SetPresentHook(AdvanceVirtualTimeToNextVideoFrame);
   QuitRequested = 0;
 }
 
 void ForgetVirtualShow() {
   MusicStop(MainMusic);
   StopVirtualTime();
+  SetPresentHook(nullptr);
   ReleaseShowAssets();
   ResetShowFrames();
   ResetShowRandom();

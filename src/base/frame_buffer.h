@@ -15,10 +15,6 @@ extern uint32_t FrameBuffer[FramePixels];
 // Same shape, never presented: source of the rotation-zoom scene and target of the ripple.
 extern uint32_t WorkBuffer[FramePixels];
 
-// Byte views for the routines that write colour channel by channel.
-inline uint8_t* FrameBufferBytes() { return reinterpret_cast<uint8_t*>(FrameBuffer); }
-inline uint8_t* WorkBufferBytes() { return reinterpret_cast<uint8_t*>(WorkBuffer); }
-
 // Sets every byte of the frame buffer to value: 0 is the per-frame clear, 255 the white flash.
 void FillFrame(uint8_t value);
 // The same byte fill applied to the work buffer.

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "base/program_end.h"
 
 extern "C" char* program_invocation_short_name;
 
@@ -11,11 +12,11 @@ void FailIo(const char* action, const char* fileName, const char* detail, int er
   std::fflush(stdout);
   std::fprintf(stderr, "%s: cannot %s \"%s\"%s: %s\n", program_invocation_short_name, action, fileName,
                detail != nullptr ? detail : "", err != 0 ? std::strerror(err) : "unknown error");
-  std::exit(IoErrorExitStatus);
+  EndProgram(IoErrorExitStatus);
 }
 
 void FailFile(const char* fileName, const char* reason) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: \"%s\": %s\n", program_invocation_short_name, fileName, reason);
-  std::exit(IoErrorExitStatus);
+  EndProgram(IoErrorExitStatus);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The run-time I/O error: every file step of the program calls this on failure.
-// It ends the program at once with a non-zero status and one line on standard
-// error naming the operation, the file and the system's reason, e.g.
+// It ends the program at once through EndProgram, with a non-zero status and one
+// line on standard error naming the operation, the file and the system's reason, e.g.
 //   vesper: cannot open "temp.tga" for reading: No such file or directory
 
 // Exit status of a run-time I/O error; every orderly end exits 0.

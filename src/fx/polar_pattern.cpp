@@ -4,7 +4,7 @@
 #include "fx/lookup_tables.h"
 
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture) {
-  if (texture.pixels == nullptr || static_cast<uint32_t>(texture.width) * texture.height < 256u * 256u) return;
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
   // Table column x + px of each point; the table is stored column by column,
   // so walking y inside x reads all four streams in memory order.
   const uint8_t* columns[4];

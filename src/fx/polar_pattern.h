@@ -15,5 +15,5 @@ struct PolarPoint {
 // Every frame-buffer pixel (x, y), all four bytes, becomes the texel at column
 // (sum of the four PolarTable distances at (x + px, y + py) + offset) mod 256
 // and row (sum of the four angle bytes) mod 256. The texture is read with a
-// pitch of 256 and must hold 256 x 256 pixels; a smaller one draws nothing.
+// pitch of 256 and must be 256 x 256 pixels; one of any other size draws nothing.
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture);

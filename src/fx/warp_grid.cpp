@@ -37,7 +37,7 @@ BlockChannel SetUpChannel(uint8_t tl, uint8_t tr, uint8_t bl) {
 }  // namespace
 
 void RenderWarpGrid(const Picture& texture) {
-  if (texture.pixels == nullptr || static_cast<uint32_t>(texture.width) * texture.height < 256u * 256u) return;
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
   const uint32_t* texels = texture.pixels;
   for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
     for (int by = 0; by < WarpGridRows - 1; ++by) {

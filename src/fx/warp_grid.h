@@ -26,6 +26,6 @@ inline WarpCell& WarpCellAt(int i, int j) { return WarpGrid[i * WarpGridRows + j
 uint8_t WrapCorrection(uint8_t a, uint8_t b);
 
 // Fills all 320 x 200 frame-buffer pixels (blue, green, red; the fourth byte is
-// kept) from the grid and a texture of at least 256 x 256 pixels, read with
-// a pitch of 256. A smaller texture draws nothing.
+// kept) from the grid and a texture of 256 x 256 pixels, read with a pitch of
+// 256. A texture of any other size draws nothing.
 void RenderWarpGrid(const Picture& texture);

@@ -187,10 +187,9 @@ void ReleaseModel() {
   SceneModel = nullptr;
 }
 
-}  // namespace
-
-bool BuildScene(Scene& scene, const char* fileName) {
-  if (!LoadModel(SceneModel, fileName)) {
+// The model just read (loaded is false when the reader failed) into the scene.
+bool BuildFromModel(Scene& scene, bool loaded, const char* name) {
+  if (!loaded) {
     const int32_t code = TakeModelError();
     PrintLine("\xBB ERROR! %s\n", ModelErrorText(code));
     // A partly read model is no sound basis: the scene stays empty.
@@ -198,7 +197,7 @@ bool BuildScene(Scene& scene, const char* fileName) {
     return false;
   }
   const Model& model = *SceneModel;
-  if (!FitsInScene(model, fileName)) {
+  if (!FitsInScene(model, name)) {
     ReleaseModel();
     return false;
   }
@@ -210,13 +209,25 @@ bool BuildScene(Scene& scene, const char* fileName) {
   ReleaseModel();
   return true;
 }
+}  // namespace
 
-void LoadSceneTexture(Scene& scene, const char* fileName, uint8_t slot) {
-  Picture picture = LoadTga(fileName);
+bool BuildScene(Scene& scene, const char* fileName) {
+  return BuildFromModel(scene, LoadModel(SceneModel, fileName), fileName);
+}
+
+bool BuildSceneFromMemory(Scene& scene, const void* bytes, size_t size, const char* name) {
+  return BuildFromModel(scene, LoadModelFromMemory(SceneModel, bytes, size), name);
+}
+
+void SetSceneTexture(Scene& scene, Picture picture, uint8_t slot) {
   TextureSlot& target = scene.textureSlots[slot];
   Picture old{target.width, target.height, target.pixels};
   FreePicture(&old);
   target = {picture.pixels, picture.width, picture.height};
+}
+
+void LoadSceneTexture(Scene& scene, const char* fileName, uint8_t slot) {
+  SetSceneTexture(scene, LoadTga(fileName), slot);
 }
 
 void ReleaseScene(Scene& scene) {

@@ -1,7 +1,10 @@
 #pragma once
 // Turning a 3DS file into a Scene, and putting textures into its slots. Both
 // run while the show loads; nothing is rebuilt while it plays.
+#include <cstddef>
 #include <cstdint>
+
+#include "formats/picture.h"
 
 #include "scene/scene.h"
 
@@ -15,11 +18,15 @@
 // A file without a camera prints "*** No cameras in mesh!" and ends the
 // program with exit status 0.
 bool BuildScene(Scene& scene, const char* fileName);
+// The same from the bytes of a 3DS file in memory; name stands for the file in messages.
+bool BuildSceneFromMemory(Scene& scene, const void* bytes, size_t size, const char* name);
 
 // Reads a TGA picture into texture slot `slot`; the scene owns its pixels
 // from then on and a picture already there is released. A file that cannot
 // be read ends the program with the run-time I/O error.
 void LoadSceneTexture(Scene& scene, const char* fileName, uint8_t slot);
+// Puts a picture already in memory into the slot, with the same ownership.
+void SetSceneTexture(Scene& scene, Picture picture, uint8_t slot);
 
 // Gives back everything the scene owns (arrays and textures) and zeroes it.
 // The show keeps its scenes to the end; tools and tests release them.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/end_guard.h"
+#include "support/program_ended.h"
 #include "app/program_handles.h"
 #include "app/pump_messages.h"
 #include "display/display.h"
@@ -21,11 +22,8 @@
 
 namespace {
 
-struct ProgramEnded {
-  int status;
-};
-
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 class Pump : public testing::Test {
  protected:

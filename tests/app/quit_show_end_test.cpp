@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/end_guard.h"
+#include "support/program_ended.h"
 #include "base/frame_buffer.h"
 #include "app/program_handles.h"
 #include "app/show_end.h"
@@ -16,16 +17,13 @@
 #include "music/music.h"
 #include "music/sound_library.h"
 #include "music/tiny_xm.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-struct ProgramEnded {
-  int status;
-};
-
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 class ShowEnd : public testing::Test {
  protected:

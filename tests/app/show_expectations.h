@@ -80,17 +80,19 @@ inline const std::vector<SlotEntry>& PictureSlotEntries() {
 struct ModelEntries {
   ShowModel model;
   const char* scene;                   // the 3DS entry
+  int cameras;                         // cameras 0 .. cameras - 1 are drawn
   std::vector<const char*> textures;  // texture slot 0, 1, ...
 };
 inline const std::vector<ModelEntries>& SceneSlotEntries() {
   static const std::vector<ModelEntries> scenes = {
-      {ModelSpin1, "3d/spin1/spin1.3ds", {"3d/spin1/spin1.tga"}},
-      {ModelSpin2, "3d/spin2/spin2.3ds", {"3d/spin2/spin2.tga"}},
-      {ModelSphere, "3d/sphere/sphere.3ds", {"3d/sphere/big.tga", "3d/sphere/small.tga"}},
-      {ModelParticle, "3d/particle/particle.3ds", {"3d/particle/wall.tga", "3d/particle/spike.tga"}},
-      {ModelCapsule, "3d/capsule/capsule.3ds", {"3d/capsule/cylinder.tga", "3d/capsule/knot.tga"}},
+      {ModelSpin1, "3d/spin1/spin1.3ds", 1, {"3d/spin1/spin1.tga"}},
+      {ModelSpin2, "3d/spin2/spin2.3ds", 1, {"3d/spin2/spin2.tga"}},
+      {ModelSphere, "3d/sphere/sphere.3ds", 1, {"3d/sphere/big.tga", "3d/sphere/small.tga"}},
+      {ModelParticle, "3d/particle/particle.3ds", 1, {"3d/particle/wall.tga", "3d/particle/spike.tga"}},
+      {ModelCapsule, "3d/capsule/capsule.3ds", 2, {"3d/capsule/cylinder.tga", "3d/capsule/knot.tga"}},
       {ModelCemetery,
        "3d/cemetery/cemetery.3ds",
+       18,
        {"3d/cemetery/grass.tga", "3d/cemetery/stone.tga", "3d/cemetery/marble.tga", "3d/cemetery/_greet01.tga",
         "3d/cemetery/wood2.tga", "3d/cemetery/banner.tga", "3d/cemetery/marble.tga", "3d/cemetery/_greet02.tga",
         "3d/cemetery/_greet03.tga", "3d/cemetery/_greet04.tga", "3d/cemetery/_greet05.tga",

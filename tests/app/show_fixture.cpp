@@ -1,8 +1,11 @@
 #include "show_fixture.h"
 
+#include "show_expectations.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -13,11 +16,13 @@
 #include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
+#include "base/timing.h"
 #include "formats/picture.h"
 #include "formats/tga_writer.h"
 #include "music/tiny_xm.h"
 #include "scene/scene_fixture.h"
 #include "support/end_guard.h"
+#include "support/program_ended.h"
 #include "support/scratch_dir.h"
 
 namespace showtest {
@@ -30,48 +35,19 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-struct PictureEntry {
-  const char* name;
-  uint16_t width, height;
-};
-
-const PictureEntry PictureEntries[] = {
-    {"gfx/pictures/boom0.tga", 200, 150}, {"gfx/pictures/boom1.tga", 200, 150},
-    {"gfx/pictures/boom2.tga", 200, 150}, {"gfx/pictures/boom3.tga", 200, 150},
-    {"gfx/pictures/brighten.tga", 240, 160}, {"gfx/2d_tex/tunnel.tga", 256, 256},
-    {"gfx/2d_tex/potential.tga", 256, 256}, {"gfx/2d_tex/grid.tga", 256, 256},
-    {"gfx/2d_tex/plane.tga", 256, 256}, {"gfx/warning.tga", 320, 200},
-    {"gfx/fxpix/interf1.tga", 320, 200}, {"gfx/fxpix/interf2.tga", 320, 200},
-    {"gfx/texts/echo.tga", 320, 200}, {"gfx/texts/feat.tga", 320, 200},
-    {"gfx/texts/foxtrot.tga", 320, 200}, {"gfx/texts/c_alpha1.tga", 120, 40},
-    {"gfx/texts/c_alpha2.tga", 120, 40}, {"gfx/texts/c_bravo1.tga", 120, 40},
-    {"gfx/texts/c_bravo2.tga", 120, 40}, {"gfx/texts/c_delta1.tga", 120, 40},
-    {"gfx/texts/c_delta2.tga", 120, 40}, {"gfx/texts/c_kilo1.tga", 120, 40},
-    {"gfx/texts/c_kilo2.tga", 120, 40}, {"gfx/texts/_ves.tga", 140, 100},
-    {"gfx/texts/_per.tga", 140, 100}, {"gfx/texts/0here.tga", 320, 200},
-    {"gfx/texts/1comes.tga", 320, 200}, {"gfx/texts/2the.tga", 320, 200},
-    {"gfx/texts/3pain.tga", 320, 200}, {"gfx/texts/not_fact.tga", 320, 200},
-};
-
-const char* const CemeteryTextures[] = {"grass", "stone", "marble", "_greet01", "wood2", "banner",
-                                        "stone2", "wood1", "_greet02", "_greet03", "_greet04", "_greet05",
-                                        "_greet06", "_greet07", "_greet08", "_greet09", "_greet10", "_greet11",
-                                        "_greet12", "_greet13", "_greet14", "_greet15", "_greet16"};
-
-struct SceneEntry {
-  const char* folder;
-  int cameras;
-  int textures;
-  std::vector<const char*> textureNames;
-};
-
-const std::vector<SceneEntry>& SceneEntries() {
-  static const std::vector<SceneEntry> scenes = {
-      {"spin1", 1, 1, {"spin1"}},       {"spin2", 1, 1, {"spin2"}},
-      {"sphere", 1, 2, {"big", "small"}}, {"particle", 1, 2, {"wall", "spike"}},
-      {"capsule", 2, 2, {"cylinder", "knot"}}, {"cemetery", 18, 24, {}},
-  };
-  return scenes;
+// Sizes the effects can draw: the 256 x 256 textures and the full-screen images
+// exactly, the others smaller than the screen so that their shaking shows.
+void FixtureSize(PictureSlot slot, uint16_t* width, uint16_t* height) {
+  switch (slot) {
+    case PictureBoom0: case PictureBoom1: case PictureBoom2: case PictureBoom3: *width = 200; *height = 150; return;
+    case PictureBrighten: *width = 240; *height = 160; return;
+    case PictureTunnel: case PicturePotential: case PictureGrid: case PicturePlane: *width = *height = 256; return;
+    case PictureCredit1: case PictureCredit2: case PictureCredit3: case PictureCredit4:
+    case PictureCredit5: case PictureCredit6: case PictureCredit7: case PictureCredit8:
+      *width = 120; *height = 40; return;
+    case PictureTitle1: case PictureTitle2: *width = 140; *height = 100; return;
+    default: *width = 320; *height = 200; return;
+  }
 }
 
 // Each picture gets its own colour and a pattern, so that frames tell them apart.
@@ -89,13 +65,15 @@ void WritePicture(const std::string& path, uint16_t width, uint16_t height, uint
   FreePicture(&picture);
 }
 
-// One square per material in front of every camera, a moving one for object 1.
-void WriteScene(const std::string& path, int cameras, int materials) {
+// One square per material in front of every camera (at least two), and `extra`
+// more, so that no two scenes have the same number of objects.
+void WriteScene(const std::string& path, int cameras, int materials, int extra) {
   Model* model = scenetest::StartModel(0, 320);
   std::vector<std::string> names;
   for (int m = 0; m < materials; ++m) names.push_back(Join({"m", std::to_string(m)}));
   for (const std::string& name : names) scenetest::AddMaterial(model, name.c_str());
-  for (int m = 0; m < materials || m < 2; ++m) {
+  const int squares = (materials < 2 ? 2 : materials) + extra;
+  for (int m = 0; m < squares; ++m) {
     const std::string name = Join({"square", std::to_string(m)});
     scenetest::AddSquare(model, name.c_str(), static_cast<float>(m % 6) * 12 - 30, static_cast<float>(m / 6) * 12 - 18,
                          0, 10, names[m % materials].c_str());
@@ -135,13 +113,14 @@ std::vector<uint8_t> TestModule() {
   return tinyxm::Build(song);
 }
 
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
-ShowRun* CurrentRun = nullptr;
-const std::function<void(const ShowFrame&)>* CurrentHook = nullptr;
+// What the frame observer records into, and the caller's own look at each frame.
+struct Recording {
+  ShowRun* run;
+  const std::function<void(const ShowFrame&)>* onFrame;
+};
 
 uint32_t WhiteRunInColumn160(const uint32_t* frame) {
   uint32_t y = 0;
@@ -149,12 +128,26 @@ uint32_t WhiteRunInColumn160(const uint32_t* frame) {
   return y;
 }
 
-void RecordFrame(const ShowFrame& frame) {
-  LoggedFrame logged{frame.number, frame.timeMs, frame.scene, frame.hasPosition, frame.order, frame.row,
-                     FrameCrc(frame.frameBuffer), WhiteRunInColumn160(frame.frameBuffer), {}};
+uint32_t FrameStartMs = 0;
+std::vector<LoggedWait> WaitsOfFrame;
+
+// Virtual time's own clock, noting each wait and what the frame showed when it began.
+void NoteWaitThenWait(uint32_t ms) {
+  const bool white = std::all_of(FrameBuffer, FrameBuffer + FramePixels, [](uint32_t p) { return p == 0xFFFFFFFFu; });
+  WaitsOfFrame.push_back({ms, white});
+  WaitVirtualMilliseconds(ms);
+}
+
+void RecordFrame(const ShowFrame& frame, void* context) {
+  const Recording& recording = *static_cast<const Recording*>(context);
+  LoggedFrame logged{frame.number, frame.timeMs, FrameStartMs, frame.scene, frame.hasPosition, frame.order,
+                     frame.row, FrameCrc(frame.frameBuffer), WhiteRunInColumn160(frame.frameBuffer), {},
+                     frame.stage, std::move(WaitsOfFrame)};
+  WaitsOfFrame.clear();
   logged.randoms.assign(frame.randoms->values, frame.randoms->values + frame.randoms->count);
-  CurrentRun->frames.push_back(std::move(logged));
-  if (CurrentHook != nullptr && *CurrentHook) (*CurrentHook)(frame);
+  recording.run->frames.push_back(std::move(logged));
+  if (*recording.onFrame) (*recording.onFrame)(frame);
+  FrameStartMs = ReadClock();
 }
 
 }  // namespace
@@ -163,34 +156,34 @@ uint32_t FrameCrc(const uint32_t* frame) {
   return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(frame), FrameBytes));
 }
 
-const std::vector<std::string>& ShowEntries() {
-  static const std::vector<std::string> entries = [] {
-    std::vector<std::string> names = {"music/Vesper.xm"};
-    for (const PictureEntry& picture : PictureEntries) names.push_back(picture.name);
-    for (const SceneEntry& scene : SceneEntries()) {
-      names.push_back(Join({"3d/", scene.folder, "/", scene.folder, ".3ds"}));
-      for (const char* texture : scene.textureNames) names.push_back(Join({"3d/", scene.folder, "/", texture, ".tga"}));
+void WriteShowDatafile(const std::string& folder, const std::string& leaveOut,
+                       const std::vector<ResizedEntry>& resized) {
+  const auto sizeOf = [&](std::string_view entry, uint16_t* width, uint16_t* height) {
+    for (const ResizedEntry& other : resized) {
+      if (other.entry == entry) *width = other.width, *height = other.height;
     }
-    for (const char* texture : CemeteryTextures) names.push_back(Join({"3d/cemetery/", texture, ".tga"}));
-    return names;
-  }();
-  return entries;
-}
-
-void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
+  };
   std::filesystem::create_directories(folder + "/music");
   testsupport::WriteFileBytes(folder + "/music/Vesper.xm", TestModule());
+  // Every entry its own colour, so that a slot shows which entry it holds.
   uint32_t seed = 1;
-  for (const PictureEntry& picture : PictureEntries) {
-    WritePicture(Join({folder, "/", picture.name}), picture.width, picture.height, seed++);
+  for (const SlotEntry& picture : PictureSlotEntries()) {
+    uint16_t width = 0, height = 0;
+    FixtureSize(picture.slot, &width, &height);
+    sizeOf(picture.entry, &width, &height);
+    WritePicture(Join({folder, "/", picture.entry}), width, height, seed++);
   }
-  for (const SceneEntry& scene : SceneEntries()) {
-    const std::string base = Join({folder, "/3d/", scene.folder, "/"});
-    WriteScene(Join({base, scene.folder, ".3ds"}), scene.cameras, scene.textures);
-    for (const char* texture : scene.textureNames) WritePicture(Join({base, texture, ".tga"}), 256, 256, seed++);
-  }
-  for (const char* texture : CemeteryTextures) {
-    WritePicture(Join({folder, "/3d/cemetery/", texture, ".tga"}), 256, 256, seed++);
+  int extra = 0;
+  for (const ModelEntries& scene : SceneSlotEntries()) {
+    const int materials = static_cast<int>(scene.textures.size());
+    WriteScene(Join({folder, "/", scene.scene}), scene.cameras, materials, extra++);
+    for (int slot = 0; slot < materials; ++slot) {
+      const bool again = std::find(scene.textures.begin(), scene.textures.begin() + slot,
+                                   std::string_view(scene.textures[slot])) != scene.textures.begin() + slot;
+      uint16_t width = 256, height = 256;
+      sizeOf(scene.textures[slot], &width, &height);
+      if (!again) WritePicture(Join({folder, "/", scene.textures[slot]}), width, height, seed++);
+    }
   }
   if (!leaveOut.empty()) std::filesystem::remove(Join({folder, "/", leaveOut}));
   std::string output;
@@ -202,10 +195,12 @@ void WriteShowDatafile(const std::string& folder, const std::string& leaveOut) {
 ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool keepStandardError,
                      const char* option) {
   ShowRun run;
-  CurrentRun = &run;
-  CurrentHook = &onFrame;
+  Recording recording{&run, &onFrame};
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
-  SetShowFrameObserver(RecordFrame);
+  SetClockSource(ClockSource{ReadVirtualMilliseconds, NoteWaitThenWait});
+  FrameStartMs = 0;
+  WaitsOfFrame.clear();
+  SetShowFrameObserver(RecordFrame, &recording);
   SetProgramEndHook(ThrowProgramEnded);
   if (keepStandardError) testing::internal::CaptureStderr();
   try {
@@ -216,11 +211,9 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   }
   if (keepStandardError) run.standardError = testing::internal::GetCapturedStderr();
   testsupport::InstallEndGuard();
-  SetShowFrameObserver(nullptr);
+  SetShowFrameObserver(nullptr, nullptr);
   // Leaves nothing behind for the next run in this process.
   ForgetVirtualShow();
-  CurrentRun = nullptr;
-  CurrentHook = nullptr;
   return run;
 }
 

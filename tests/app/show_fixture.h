@@ -12,21 +12,35 @@
 
 namespace showtest {
 
+// A picture written at another size than the show draws it at.
+struct ResizedEntry {
+  std::string entry;
+  uint16_t width, height;
+};
+
 // Writes every entry into folder (music included) and packs it into "Vesper.dat"
 // in the working folder with vesper-pack; an entry named by leaveOut is not written.
-void WriteShowDatafile(const std::string& folder = "content", const std::string& leaveOut = "");
-// The entry names the show loads, in loading order (music first).
-const std::vector<std::string>& ShowEntries();
+void WriteShowDatafile(const std::string& folder = "content", const std::string& leaveOut = "",
+                       const std::vector<ResizedEntry>& resized = {});
+
+// A wait of Delay while a frame was being made.
+struct LoggedWait {
+  uint32_t ms;
+  bool frameWhite;  // the frame buffer was all white when the wait began
+};
 
 struct LoggedFrame {
   uint64_t number;
   uint32_t timeMs;
+  uint32_t startMs;  // the clock when the frame was begun: just after the previous frame was presented
   uint8_t scene;
   bool hasPosition;
   uint16_t order, row;
   uint32_t crc;
   uint32_t whiteInColumn160;  // white pixels from row 0 down column 160 without a gap
   std::vector<uint32_t> randoms;
+  ShowStage stage;
+  std::vector<LoggedWait> waits;  // the waits between the previous frame's presentation and this one's
 };
 
 struct ShowRun {

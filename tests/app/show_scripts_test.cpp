@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,7 +21,10 @@
 #include "fx/blits.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
+#include "formats/tga_reader.h"
+#include "scene/scene_build.h"
 #include "scene/scene_render.h"
+#include "show_expectations.h"
 #include "show_fixture.h"
 
 namespace {
@@ -33,11 +38,13 @@ bool AllBlack() {
   return std::all_of(FrameBuffer, FrameBuffer + FramePixels, [](uint32_t pixel) { return pixel == 0; });
 }
 
-// One frame as the frame loop draws it: a black clear, then the script.
+// One frame as the frame loop draws it: a black clear, then the script, with its
+// flashes after the pacing wait where they come after it.
 std::vector<uint32_t> Draw(int scene, uint16_t order, uint16_t row) {
   FillFrame(0);
   ClearFrameRandoms();
   DrawScene(scene, order, row);
+  DrawSceneFlashes(scene, order, row);
   return Frame();
 }
 
@@ -69,19 +76,15 @@ TEST_F(SceneScripts, TheGreyRectanglesLastFrameTurnsTheWorkBufferWithoutRefillin
   EXPECT_EQ(last[100 * 320 + 160] & 0xFFFFFFu, 0x777777u);
 }
 
+// The frame that ends the scene (order 16) draws spin1 at frame 128 + row, unblurred:
+// the same picture as frame number 133 reached from order 14, and not frame 5's.
 TEST_F(SceneScripts, TheWarpedGridsLastFrameStillRendersSpin1AtFrame128PlusRow) {
   StartScene(8);
-  const std::vector<uint32_t> drawn = Draw(8, 16, 5);
-  FillFrame(0);
-  SineWarpGrid(0, 0);
-  RenderWarpGrid(Pictures[PictureGrid]);
-  RenderScene(Scenes[ModelSpin1], 0, 133, FrameBuffer);
-  EXPECT_EQ(drawn, Frame());
-  FillFrame(0);
-  SineWarpGrid(0, 0);
-  RenderWarpGrid(Pictures[PictureGrid]);
-  RenderScene(Scenes[ModelSpin1], 0, 5, FrameBuffer);
-  EXPECT_NE(drawn, Frame());  // the frame number shows
+  const std::vector<uint32_t> last = Draw(8, 16, 5);
+  StartScene(8);
+  EXPECT_EQ(last, Draw(8, 14, 133));
+  StartScene(8);
+  EXPECT_NE(last, Draw(8, 14, 5));  // the frame number shows
 }
 
 TEST_F(SceneScripts, PolarFlashRowsAreWhiteAloneAndTheCountersMoveOn) {
@@ -96,23 +99,21 @@ TEST_F(SceneScripts, PolarFlashRowsAreWhiteAloneAndTheCountersMoveOn) {
   }
 }
 
-TEST_F(SceneScripts, FlashesFallOnTheirRowsOnly) {
-  struct Case {
-    int scene;
-    uint16_t order, row;
-    bool white;
-  };
-  const Case cases[] = {
-      {4, 7, 0, true},    {4, 7, 1, true},    {4, 7, 33, true},   {4, 7, 2, false},
-      {5, 8, 37, true},   {5, 8, 47, false},  {6, 9, 9, true},    {6, 9, 10, false},
-      {9, 17, 49, true},  {9, 17, 48, false}, {9, 16, 49, false},
-      {11, 23, 49, false},  // the band interference has no flashes, in its second order too
-      {13, 28, 49, true}, {13, 28, 50, false}, {15, 34, 49, true}, {15, 33, 49, false},
-  };
-  for (const Case& c : cases) {
-    StartScene(c.scene);
-    Draw(c.scene, c.order, c.row);
-    EXPECT_EQ(AllWhite(), c.white) << "scene " << c.scene << " order " << c.order << " row " << c.row;
+// Every row of every order of every scene, drawn in turn from the scene's start:
+// the frame is all white exactly on the flash rows. Scene 19 is left to the exact
+// frames of the whole-show test (its first row is white all over by design).
+TEST_F(SceneScripts, EveryFlashRowOfEverySceneAndNoOther) {
+  for (int scene = 1; scene <= 18; ++scene) {
+    const uint16_t first = scene == 1 ? 0 : showtest::EndOrders[scene - 2];
+    const uint16_t rows = scene == 18 ? 256 : 64;  // the fly-through counts four steps a row
+    StartScene(scene);
+    for (uint16_t order = first; order <= showtest::EndOrders[scene - 1]; ++order) {
+      for (uint16_t row = 0; row < rows; ++row) {
+        Draw(scene, order, row);
+        const bool expected = showtest::Flashes(scene, order, row);
+        EXPECT_EQ(AllWhite(), expected) << "scene " << scene << " order " << order << " row " << row;
+      }
+    }
   }
 }
 
@@ -147,24 +148,20 @@ TEST_F(SceneScripts, NotFactShowsOnRow8OfTheSpheresSecondOrderOnly) {
   EXPECT_EQ(withWords, Frame());
 }
 
-// Each 0.02 step is made in double and rounded once to single; single steps drift apart.
-TEST_F(SceneScripts, TunnelAnglesStepInDoublePrecision) {
+// After 17 frames (n = 0 to 16) the eye is at (Sin(64), Sin(16), -60 x 17) and has
+// turned by 17 steps of 0.02, each made in double and rounded once to single
+// (single-precision steps would give -0.34000000358).
+TEST_F(SceneScripts, TheTunnelsEyeAfterSeventeenFrames) {
   EyePosition = MakeVector(0, 0, 0);
   EyeAngles = MakeVector(0, 0, 0);
   StartScene(7);
-  float x = 0, z = 0, singleX = 0;
-  int framesApart = 0;
-  for (int frame = 0; frame < 200; ++frame) {
-    Draw(7, 10, 0);
-    x = static_cast<float>(static_cast<double>(x) - 0.02);
-    z = static_cast<float>(static_cast<double>(z) + 0.02);
-    singleX = singleX - 0.02f;
-    ASSERT_EQ(EyeAngles.x, x) << "frame " << frame;
-    ASSERT_EQ(EyeAngles.z, z) << "frame " << frame;
-    if (singleX != x) ++framesApart;
-  }
-  EXPECT_GT(framesApart, 0);
-  EXPECT_EQ(EyePosition.z, -60.0f * 200);
+  for (int frame = 0; frame < 17; ++frame) Draw(7, 10, 0);
+  EXPECT_EQ(EyePosition.x, 64.0f);
+  EXPECT_EQ(EyePosition.y, 24.0f);
+  EXPECT_EQ(EyePosition.z, -1020.0f);
+  EXPECT_EQ(EyeAngles.x, -0.3400000333786011f);
+  EXPECT_EQ(EyeAngles.y, 0.0f);
+  EXPECT_EQ(EyeAngles.z, 0.3400000333786011f);
 }
 
 TEST_F(SceneScripts, ThePlaneStartsFromTheOriginAgain) {
@@ -189,6 +186,120 @@ TEST_F(SceneScripts, AFullScreenImageOfAnotherSizeIsLeftOut) {
   FreePicture(&small);
   Draw(9, 16, 0);
   EXPECT_FALSE(AllBlack());
+}
+
+// The shaken pictures land where the drawn values put them: of each pair, the first
+// value is y and the second x. Each frame is compared with the blits at those offsets.
+TEST_F(SceneScripts, ShakenPicturesLandAtTheirDrawnOffsetsYFirst) {
+  struct Case {
+    int scene;
+    uint16_t order, row;
+  };
+  const Case cases[] = {{1, 0, 0}, {1, 2, 10}, {1, 3, 63}, {2, 4, 20}, {2, 5, 30}, {6, 9, 5}, {6, 9, 8}, {6, 9, 9}, {6, 9, 40}};
+  int pairsApart = 0;
+  for (const Case& c : cases) {
+    for (int repeat = 0; repeat < 4; ++repeat) {
+      StartScene(c.scene);
+      const std::vector<uint32_t> drawn = Draw(c.scene, c.order, c.row);
+      const FrameRandoms values = CurrentFrameRandoms();
+      ASSERT_GE(values.count, 2u);
+      const int16_t y = static_cast<int16_t>(values.values[0]), x = static_cast<int16_t>(values.values[1]);
+      // The title's second half is shaken from row 9 on, also under row 9's flash.
+      if (c.scene == 6) {
+        EXPECT_EQ(values.count, c.row > 8 ? 4u : 2u) << "row " << c.row;
+      }
+      pairsApart += x != y;
+      FillFrame(0);
+      switch (c.scene) {
+        case 1: BlitScaled(Pictures[PictureBoom0 + c.order], x, y, static_cast<uint16_t>(255 - 4 * c.row)); break;
+        case 2:
+          if (c.order == 4) BlitScaled(Pictures[PictureBrighten], x, y, static_cast<uint16_t>(4 * c.row));
+          if (c.order == 5) BlitAdditive(Pictures[PictureBrighten], x, y, static_cast<uint16_t>(4 * c.row));
+          break;
+        case 6:
+          BlitScaled(Pictures[PictureTitle1], static_cast<int16_t>(5 + x), static_cast<int16_t>(45 + y), 255);
+          if (c.row > 8) {
+            ASSERT_EQ(values.count, 4u);
+            BlitScaled(Pictures[PictureTitle2], static_cast<int16_t>(165 + values.values[3]),
+                       static_cast<int16_t>(45 + values.values[2]), 255);
+          }
+          break;
+      }
+      if (showtest::Flashes(c.scene, c.order, c.row)) FillFrame(255);
+      EXPECT_EQ(drawn, Frame()) << "scene " << c.scene << " order " << c.order << " row " << c.row;
+    }
+  }
+  EXPECT_GT(pairsApart, 0) << "no frame told x from y";
+}
+
+// The credits: part 1 at (x, y), part 2 at (x, 100 + y) from row 33, keyed on black;
+// the pixels outside the particle scene's own are compared.
+TEST_F(SceneScripts, CreditsLandAtTheirDrawnOffsetsYFirst) {
+  StartScene(14);
+  const std::vector<uint32_t> withCredits = Draw(14, 30, 40);
+  const FrameRandoms values = CurrentFrameRandoms();
+  ASSERT_EQ(values.count, 4u);
+  FillFrame(0);
+  BlitKeyed(Pictures[PictureCredit3], static_cast<int16_t>(values.values[1]), static_cast<int16_t>(values.values[0]), 0);
+  BlitKeyed(Pictures[PictureCredit4], static_cast<int16_t>(values.values[3]),
+            static_cast<int16_t>(100 + values.values[2]), 0);
+  const std::vector<uint32_t> credits = Frame();
+  for (int i = 0; i < FramePixels; ++i) {
+    if (credits[i] == 0) continue;
+    ASSERT_EQ(withCredits[i], credits[i]) << "pixel " << i % 320 << ", " << i / 320;
+  }
+}
+
+// Every picture slot and every scene texture slot holds the pixels of its own entry
+// (the test datafile gives every entry its own colour), every scene is built from
+// its own 3DS entry, with its flags set.
+TEST_F(SceneScripts, EverySlotHoldsItsOwnEntry) {
+  for (const showtest::SlotEntry& slot : showtest::PictureSlotEntries()) {
+    Picture expected = LoadTga((std::string("content/") + slot.entry).c_str());
+    const Picture& loaded = Pictures[slot.slot];
+    ASSERT_EQ(loaded.width, expected.width) << slot.entry;
+    ASSERT_EQ(loaded.height, expected.height) << slot.entry;
+    EXPECT_TRUE(std::equal(expected.pixels, expected.pixels + expected.width * expected.height, loaded.pixels))
+        << slot.entry;
+    FreePicture(&expected);
+  }
+  for (const showtest::ModelEntries& model : showtest::SceneSlotEntries()) {
+    Scene expected{};
+    ASSERT_TRUE(BuildScene(expected, (std::string("content/") + model.scene).c_str()));
+    const Scene& loaded = Scenes[model.model];
+    EXPECT_EQ(SceneObjectCount(loaded), SceneObjectCount(expected)) << model.scene;
+    for (int slot = 0; slot < static_cast<int>(std::size(loaded.textureSlots)); ++slot) {
+      const TextureSlot& texture = loaded.textureSlots[slot];
+      if (slot >= static_cast<int>(model.textures.size())) {
+        EXPECT_EQ(texture.pixels, nullptr) << model.scene << " slot " << slot;
+        continue;
+      }
+      Picture picture = LoadTga((std::string("content/") + model.textures[slot]).c_str());
+      ASSERT_NE(texture.pixels, nullptr) << model.scene << " slot " << slot;
+      EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + 256 * 256, texture.pixels))
+          << model.scene << " slot " << slot << " should hold " << model.textures[slot];
+      FreePicture(&picture);
+    }
+    ReleaseScene(expected);
+    // The sphere wobbles and the particles glow; no other scene does either.
+    EXPECT_EQ(loaded.wobbleOn, model.model == ModelSphere ? 1 : 0) << model.scene;
+    EXPECT_EQ(loaded.glowOn, model.model == ModelParticle ? 1 : 0) << model.scene;
+  }
+}
+
+// Without a usable interf2 the bands show over black: white where the mask is
+// clear, black elsewhere, whatever an earlier scene left in the work buffer.
+TEST_F(SceneScripts, BandsWithoutInterf2ShowOverBlack) {
+  Picture wrongSize = MakePicture(512, 125);
+  std::swap(wrongSize, Pictures[PictureInterf2]);
+  FillWork(0x77);
+  StartScene(11);
+  const std::vector<uint32_t> drawn = Draw(11, 22, 0);
+  std::swap(wrongSize, Pictures[PictureInterf2]);
+  FreePicture(&wrongSize);
+  EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](uint32_t p) { return p == 0 || p == 0xFFFFFFFFu; }));
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), 0u), 1000);
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), 0xFFFFFFFFu), 1000);
 }
 
 TEST_F(SceneScripts, ShakingRepeatsFromRunToRun) {

@@ -1,12 +1,16 @@
 // The whole show on a small datafile of its own, run in virtual time: loading behind
 // the progress line, the intro, the nineteen scenes at their orders and the end.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "base/frame_buffer.h"
+#include "formats/tga_reader.h"
+#include "fx/blits.h"
 #include "display/display_settings.h"
 #include "display/window_messages.h"
 #include "show_expectations.h"
@@ -52,20 +56,67 @@ TEST(WholeShow, LoadingGrowsTheLineToRow198ThenShowsBlack) {
   ASSERT_GT(run.frames.size(), percents.size() + 1);
   for (size_t i = 0; i < percents.size(); ++i) {
     EXPECT_EQ(run.frames[i].scene, 0);
+    EXPECT_EQ(run.frames[i].stage, ShowStage::Loading);
     EXPECT_EQ(run.frames[i].whiteInColumn160, 2 * percents[i] + 1) << "loading frame " << i;
   }
   const LoggedFrame& black = run.frames[percents.size()];
+  EXPECT_EQ(black.stage, ShowStage::Loading);
   EXPECT_EQ(black.crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data()));
 }
 
-TEST(WholeShow, IntroLastsItsFullTimeBeforeTheMusic) {
+// The intro frame by frame: the warning at each step's brightness, each frame
+// presented when the wait after the one before is over, the music after the last.
+TEST(WholeShow, TheIntroShowsEachStepForItsTime) {
   const ShowRun& run = WholeShow();
-  const std::vector<const LoggedFrame*> intro = FramesOf(run, 0);
-  // 19 progress frames and the black one, then 128 + 51 + 128 + 1 intro frames.
-  ASSERT_EQ(intro.size(), 20u + 308u);
-  const std::vector<const LoggedFrame*> first = FramesOf(run, 1);
-  ASSERT_FALSE(first.empty());
-  EXPECT_GE(first.front()->timeMs - intro[20]->timeMs, 6868u);
+  std::vector<const LoggedFrame*> intro;
+  for (const LoggedFrame& frame : run.frames) {
+    if (frame.stage == ShowStage::Intro) intro.push_back(&frame);
+  }
+  ASSERT_EQ(intro.size(), static_cast<size_t>(showtest::IntroFrames));
+  EXPECT_EQ(intro.front(), &run.frames[20]) << "the intro follows the 20 frames of loading";
+  Picture warning = LoadTga("content/gfx/warning.tga");
+  std::map<uint16_t, uint32_t> crcAt;
+  for (int i = 0; i < showtest::IntroFrames; ++i) {
+    const uint16_t brightness = showtest::IntroBrightness(i);
+    if (crcAt.count(brightness) == 0) {
+      FillFrame(0);
+      BlitScaled(warning, 0, 0, brightness);
+      crcAt[brightness] = showtest::FrameCrc(FrameBuffer);
+    }
+    EXPECT_EQ(intro[i]->crc, crcAt[brightness]) << "intro frame " << i << " at brightness " << brightness;
+    EXPECT_EQ(intro[i]->timeMs - intro[i]->startMs, i == 0 ? 0u : showtest::IntroWaitAfterMs(i - 1))
+        << "intro frame " << i;
+  }
+  FreePicture(&warning);
+  // The waits come to 128 x 3 + 51 x 100 + 128 x 3 + 1000 ms before the music starts
+  // (each presentation adds the rest of its video frame).
+  uint32_t waits = 0;
+  for (const LoggedFrame* frame : intro) waits += frame->timeMs - frame->startMs;
+  EXPECT_EQ(waits, 6868u);
+}
+
+// Every frame of every scene in virtual time: drawing takes no time there, so a
+// paced frame waits its whole budget, once, and an unpaced frame not at all. The
+// plane waits before its flashes: on a flash row the frame is not yet white then.
+TEST(WholeShow, EveryScenesFramesTakeItsBudget) {
+  const ShowRun& run = WholeShow();
+  int planeFlashes = 0;
+  for (const LoggedFrame& frame : run.frames) {
+    if (frame.stage != ShowStage::Scenes) continue;
+    const uint32_t budget = showtest::BudgetsMs[frame.scene - 1];
+    const std::string where = "scene " + std::to_string(frame.scene) + " order " + std::to_string(frame.order) +
+                              " row " + std::to_string(frame.row);
+    EXPECT_EQ(frame.timeMs - frame.startMs, budget) << where;
+    ASSERT_EQ(frame.waits.size(), budget == 0 ? 0u : 1u) << where;
+    if (budget == 0) continue;
+    EXPECT_EQ(frame.waits[0].ms, budget) << where;
+    const bool flashRow = showtest::Flashes(frame.scene, frame.order, frame.row);
+    if (frame.scene == showtest::PlaneScene && flashRow) {
+      ++planeFlashes;
+      EXPECT_FALSE(frame.waits[0].frameWhite) << where << ": the wait came after the flash";
+    }
+  }
+  EXPECT_GT(planeFlashes, 0) << "no flash of the plane was seen";
 }
 
 TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
@@ -145,11 +196,35 @@ TEST(WholeShow, ShakingDrawsYThenXFromTheFixedSequence) {
   }
 }
 
-// A missing picture is named before the reader's own failure ends the program.
+// A missing picture is named before the reader's own failure ends the program,
+// through the program's one end, with the I/O error's status.
 TEST(ShowLoading, NamesAnEntryThatIsNotInTheDatafile) {
   showtest::WriteShowDatafile("content", "gfx/texts/echo.tga");
-  EXPECT_EXIT(showtest::RunWholeShow({}, false), testing::ExitedWithCode(2),
-              "vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\"");
+  const ShowRun run = showtest::RunWholeShow();
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.standardError,
+              testing::ContainsRegex("vesper: \"gfx/texts/echo.tga\" is not in the datafile\n.*\"temp.tga\""));
+}
+
+// A picture the show draws at a fixed size that has another is named once while
+// loading and left out (the scene draws without it); the show plays to its end.
+TEST(ShowLoading, NamesPicturesOfTheWrongSizeAndPlaysOn) {
+  showtest::WriteShowDatafile("content", "",
+                              {{"gfx/2d_tex/tunnel.tga", 512, 128},
+                               {"gfx/texts/2the.tga", 320, 199},
+                               {"3d/cemetery/stone2.tga", 128, 128},
+                               {"gfx/texts/echo.tga", 100, 60}});
+  const ShowRun run = showtest::RunWholeShow();
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardError,
+            "vesper: \"gfx/2d_tex/tunnel.tga\" is 512 x 128, not the 256 x 256 the show draws it at; it is left out\n"
+            "vesper: \"gfx/texts/2the.tga\" is 320 x 199, not the 320 x 200 the show draws it at; it is left out\n"
+            "vesper: \"3d/cemetery/stone2.tga\" is 128 x 128, not the 256 x 256 the show draws it at; it is left "
+            "out\n");
+  // The tunnel draws nothing without its texture.
+  for (const LoggedFrame* frame : FramesOf(run, 7)) {
+    ASSERT_EQ(frame->crc, showtest::FrameCrc(std::vector<uint32_t>(FramePixels, 0).data())) << frame->number;
+  }
 }
 
 // The show's options: --window asks the display for a window; --help prints the

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/virtual_show.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
 #include "display/display.h"
 #include "display/display_settings.h"
 #include "music/music.h"
 #include "music/music_support.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 
 namespace {
 using namespace musictest;
@@ -99,16 +100,15 @@ TEST(VirtualTime, DelayMovesTheClockAndTheMusicOn) {
   StopVirtualTime();
 }
 
-TEST(VirtualTime, EachPresentedFrameStartsTheNextVideoFrame) {
+// The show's virtual run: each presented frame starts the next video frame; once
+// it is forgotten, presenting moves no clock.
+TEST(VirtualTime, EachPresentedFrameOfAVirtualShowStartsTheNextVideoFrame) {
   ResetDisplay();
-  DisplaySettings display;
-  display.backend = DisplayBackend::Headless;
-  SetDisplaySettings(display);
-  WindowHandle window = nullptr;
-  OpenDisplay(320, 200, &window);
   VirtualTimeSettings settings;
   settings.videoFramesPerSecond = 30;
-  StartVirtualTime(settings);
+  PrepareVirtualShow(settings);
+  WindowHandle window = nullptr;
+  OpenDisplay(320, 200, &window);
   PresentFrame(FrameBuffer, window);
   EXPECT_EQ(VirtualTimeNow(), 1470u);
   AdvanceVirtualTime(100);
@@ -116,7 +116,7 @@ TEST(VirtualTime, EachPresentedFrameStartsTheNextVideoFrame) {
   EXPECT_EQ(VirtualTimeNow(), 2940u);
   PresentFrame(FrameBuffer, window);
   EXPECT_EQ(VirtualTimeNow(), 4410u);
-  StopVirtualTime();
+  ForgetVirtualShow();
   PresentFrame(FrameBuffer, window);
   EXPECT_EQ(VirtualTimeNow(), 4410u);
 }

@@ -40,7 +40,7 @@ TEST(FrameBufferTest, ZeroAtStartAndFilledBytewise) {
   EXPECT_EQ(FrameBuffer[FramePixels - 1], 0xFFFFFFFFu);
   FillFrame(0x12);
   EXPECT_EQ(FrameBuffer[123], 0x12121212u);
-  EXPECT_EQ(FrameBufferBytes()[FrameBytes - 1], 0x12);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(FrameBuffer)[FrameBytes - 1], 0x12);
   FillFrame(0);
   for (uint32_t pixel : FrameBuffer) ASSERT_EQ(pixel, 0u);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/show_expectations.h"
+
 namespace contenttest {
 
 namespace {
@@ -43,21 +45,24 @@ std::vector<PictureRule> MakePictureRules() {
   return rules;
 }
 
+// The texture entries of each slot of a scene, as the show's tests write them down.
+std::vector<std::string> SlotsOf(const std::string& scene) {
+  for (const showtest::ModelEntries& model : showtest::SceneSlotEntries()) {
+    if (scene == model.scene) return std::vector<std::string>(model.textures.begin(), model.textures.end());
+  }
+  return {};
+}
+
 std::vector<SceneRule> MakeSceneRules() {
   std::vector<SceneRule> rules;
   // Over the warped grid and the polar pattern: seen whole, never filling the screen.
-  rules.push_back({"3d/spin1/spin1.3ds", {"3d/spin1/spin1.tga"}, 1, 191, 0.02, 0.5});
-  rules.push_back({"3d/spin2/spin2.3ds", {"3d/spin2/spin2.tga"}, 1, 319, 0.02, 0.5});
-  rules.push_back({"3d/sphere/sphere.3ds", {"3d/sphere/big.tga", "3d/sphere/small.tga"}, 1, 191, 0.03, 0.8});
-  rules.push_back({"3d/particle/particle.3ds", {"3d/particle/wall.tga", "3d/particle/spike.tga"}, 1, 319, 0.3, 1.0});
-  rules.push_back({"3d/capsule/capsule.3ds", {"3d/capsule/cylinder.tga", "3d/capsule/knot.tga"}, 2, 63, 0.03, 0.9});
-  SceneRule cemetery{"3d/cemetery/cemetery.3ds", {}, 18, 63, 0.3, 1.0};
-  static const char* const Slots[24] = {"grass",    "stone",    "marble",   "_greet01", "wood2",    "banner",
-                                        "marble",   "_greet02", "_greet03", "_greet04", "_greet05", "_greet06",
-                                        "_greet07", "stone2",   "wood1",    "_greet08", "_greet09", "_greet10",
-                                        "_greet11", "_greet12", "_greet13", "_greet14", "_greet15", "_greet16"};
-  for (const char* slot : Slots) cemetery.slots.push_back(std::string("3d/cemetery/") + slot + ".tga");
-  rules.push_back(cemetery);
+  rules.push_back({"3d/spin1/spin1.3ds", {}, 1, 191, 0.02, 0.5});
+  rules.push_back({"3d/spin2/spin2.3ds", {}, 1, 319, 0.02, 0.5});
+  rules.push_back({"3d/sphere/sphere.3ds", {}, 1, 191, 0.03, 0.8});
+  rules.push_back({"3d/particle/particle.3ds", {}, 1, 319, 0.3, 1.0});
+  rules.push_back({"3d/capsule/capsule.3ds", {}, 2, 63, 0.03, 0.9});
+  rules.push_back({"3d/cemetery/cemetery.3ds", {}, 18, 63, 0.3, 1.0});
+  for (SceneRule& rule : rules) rule.slots = SlotsOf(rule.entry);
   return rules;
 }
 

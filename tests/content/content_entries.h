@@ -1,6 +1,7 @@
 #pragma once
-// What the show loads from its datafile, written out here from the show's loading
-// order on its own, so that the content tests do not take the tool's word for it:
+// What the show loads from its datafile, written out for the tests on their own (the
+// scenes' texture slots as the show's tests have them, app/show_expectations.h), so
+// that the content tests do not take the tool's word for it:
 // every picture with the room it has on the screen, every scene with its
 // texture slots, its cameras and the frames the show draws through them.
 #include <string>

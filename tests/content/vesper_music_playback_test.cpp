@@ -12,7 +12,7 @@
 #include "content_support.h"
 #include "music/music.h"
 #include "music/sound_library.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 
 namespace {
 using namespace contenttest;

@@ -11,15 +11,13 @@
 #include "display/display_settings.h"
 #include "display/message_box.h"
 #include "base/program_end.h"
+#include "support/program_ended.h"
 #include "support/scratch_dir.h"
 
 namespace displaytest {
 
-struct ProgramEnded {
-  int status;
-};
-
-[[noreturn]] inline void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
+using testsupport::ProgramEnded;
+using testsupport::ThrowProgramEnded;
 
 // Every case starts from a closed display and no "debug.txt", whatever an earlier
 // case of the process left.

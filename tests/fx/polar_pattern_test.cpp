@@ -59,7 +59,7 @@ TEST(PolarPattern, OffsetMovesTheRingsWithoutTouchingTheAngles) {
   }
 }
 
-TEST(PolarPattern, RowsBeyondTheTableAreTakenAs200AndSmallTexturesDrawNothing) {
+TEST(PolarPattern, RowsBeyondTheTableAreTakenAs200AndOtherTextureSizesDrawNothing) {
   fxtest::ComputeTablesOnce();
   const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, fxtest::TexturePixel);
   static uint32_t expected[FramePixels];
@@ -70,10 +70,14 @@ TEST(PolarPattern, RowsBeyondTheTableAreTakenAs200AndSmallTexturesDrawNothing) {
   PolarPattern(beyond, 0, texture.picture);
   for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], expected[n]) << n;
 
+  // Only 256 x 256 is drawn, not even 512 x 128 with as many pixels.
   const fxtest::OwnedPicture small = fxtest::MakeOwned(255, 256, fxtest::TexturePixel);
-  FillFrame(3);
-  PolarPattern(inside, 0, small.picture);
-  for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0x03030303u);
+  const fxtest::OwnedPicture wide = fxtest::MakeOwned(512, 128, fxtest::TexturePixel);
+  for (const fxtest::OwnedPicture* other : {&small, &wide}) {
+    FillFrame(3);
+    PolarPattern(inside, 0, other->picture);
+    for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0x03030303u) << other->picture.width << " x " << other->picture.height;
+  }
 }
 
 }  // namespace

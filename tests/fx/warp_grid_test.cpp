@@ -119,17 +119,23 @@ TEST_F(WarpGridTest, FarCornerBelowZeroIsMaskedNotNegative) {
   EXPECT_EQ(corner & 0xFF, ((texel & 0xFF) * static_cast<uint32_t>(-19200) >> 16) & 0xFF);
 }
 
-TEST_F(WarpGridTest, WritesEveryPixelAndRefusesSmallTextures) {
+// Only a 256 x 256 texture is drawn: a smaller one, and one with as many pixels in
+// another shape (512 x 128, which a pitch of 256 would misread), draw nothing.
+TEST_F(WarpGridTest, WritesEveryPixelAndRefusesTexturesOfOtherSizes) {
   SetAll(3, 3, 255);
   for (uint32_t& p : FrameBuffer) p = 0xFFFFFFFFu;
   RenderWarpGrid(texture_.picture);
   const uint32_t expected = Shaded(Texel(3, 3), 255 * 256, 0xFF000000u);
   for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], expected) << n;
 
-  uint32_t tiny[16] = {};
-  FillFrame(9);
-  RenderWarpGrid(Picture{4, 4, tiny});
-  for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0x09090909u);
+  const fxtest::OwnedPicture tiny = fxtest::MakeOwned(4, 4, fxtest::TexturePixel);
+  const fxtest::OwnedPicture wide = fxtest::MakeOwned(512, 128, fxtest::TexturePixel);
+  const fxtest::OwnedPicture big = fxtest::MakeOwned(512, 512, fxtest::TexturePixel);
+  for (const fxtest::OwnedPicture* other : {&tiny, &wide, &big}) {
+    FillFrame(9);
+    RenderWarpGrid(other->picture);
+    for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0x09090909u) << other->picture.width << " x " << other->picture.height;
+  }
 }
 
 }  // namespace

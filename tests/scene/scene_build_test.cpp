@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "formats/picture.h"
 #include "formats/tga_writer.h"
@@ -241,6 +242,34 @@ TEST(BuildScene, NoCameraEndsTheProgram) {
         std::fprintf(stderr, "went on");
       },
       testing::ExitedWithCode(0), "^$");
+}
+
+// The bytes of a 3DS file in memory build the same scene as the file; bytes the
+// reader refuses leave the scene empty with the reader's line.
+TEST(BuildScene, FromMemoryAsFromTheFile) {
+  Model* model = ModelWithCamera();
+  AddMaterial(model, "Stone");
+  AddMesh(model, "A", {{1, 2, 3, 0, 0}, {4, 5, 6, 1, 0}, {7, 8, 9, 0, 1}}, {{0, 1, 2}}, "Stone");
+  AddStillNode(model, "A", 0);
+  BuiltScene fromFile(Build(model).c_str());
+  ASSERT_TRUE(fromFile.ok) << fromFile.output;
+  const std::vector<uint8_t> bytes = testsupport::ReadFileBytes("scene.3ds");
+  Scene fromMemory{};
+  ASSERT_TRUE(BuildSceneFromMemory(fromMemory, bytes.data(), bytes.size(), "scene in memory"));
+  ASSERT_EQ(SceneObjectCount(fromMemory), SceneObjectCount(fromFile.scene));
+  EXPECT_EQ(fromMemory.objects[0].lastVertex, 2);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(fromMemory.objects[0].vertices[k].x, fromFile.scene.objects[0].vertices[k].x) << k;
+    EXPECT_EQ(fromMemory.objects[0].vertices[k].u, fromFile.scene.objects[0].vertices[k].u) << k;
+  }
+  EXPECT_EQ(SceneTrackCount(fromMemory), SceneTrackCount(fromFile.scene));
+  ReleaseScene(fromMemory);
+
+  const uint8_t junk[] = {0x12, 0x34, 6, 0, 0, 0};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(BuildSceneFromMemory(fromMemory, junk, sizeof junk, "junk"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("\xBB ERROR! ", 0), 0u);
+  EXPECT_EQ(SceneObjectCount(fromMemory), 0);
 }
 
 TEST(LoadSceneTexture, FillsAndReplacesASlot) {

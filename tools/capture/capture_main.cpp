@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   std::atexit(AbandonCapture);
   CatchInterrupts();
   SetProgramEndHook(FinishCapture);
-  SetShowFrameObserver(CaptureFrame);
+  SetShowFrameObserver(CaptureFrame, nullptr);
 
   PrepareVirtualShow(VirtualTimeSettings{args.framesPerSecond, CaptureAudio, nullptr});
   if (args.fromOrder >= 0) StartShowAtOrder(static_cast<uint16_t>(args.fromOrder), nullptr);

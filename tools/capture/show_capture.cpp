@@ -9,7 +9,7 @@
 #include "app/program_handles.h"
 #include "app/show_start.h"
 #include "app/show_table.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "base/program_end.h"
 #include "base/run_files.h"
 #include "capture_progress.h"
@@ -138,7 +138,7 @@ void CaptureAudio(const int16_t* samples, uint32_t frames, void*) {
   }
 }
 
-void CaptureFrame(const ShowFrame& frame) {
+void CaptureFrame(const ShowFrame& frame, void*) {
   if (!Active || Finishing) return;
   if (Settings.toOrder >= 0 && frame.hasPosition && frame.order >= Settings.toOrder) EndProgram(0);
   ++FramesSeen;

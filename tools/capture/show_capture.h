@@ -25,7 +25,7 @@ int StartCapture(const CaptureSettings& settings);
 // within it. Ends the program (through EndProgram) at the time limit or after an interrupt.
 void CaptureAudio(const int16_t* samples, uint32_t frames, void* user);
 // The show's frame observer. Ends the program when the music has ended before the show.
-void CaptureFrame(const ShowFrame& frame);
+void CaptureFrame(const ShowFrame& frame, void* context);
 
 // The program-end hook: finishes what was captured and ends the process (status 0,
 // or 1 when the music ended before the show; 2 when a file step failed). Another

@@ -3,7 +3,7 @@
 // four minutes. The show is clocked by its pattern order and row, so the music is
 // written to the show's cues: a hit wherever a scene flashes, a new section
 // wherever a scene begins, and order 44 reached in sequence, which ends the show.
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 constexpr int VesperOrders = 45;
 constexpr int VesperSpeed = 6;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -160,6 +161,13 @@ std::string EntryStem(const std::string& entry) {
   const std::string file = slash == std::string::npos ? entry : entry.substr(slash + 1);
   const size_t dot = file.rfind('.');
   return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+const char* TextureFileName(ShowModel model, int slot) {
+  const DatafileEntry* entry = TextureEntry(model, slot);
+  if (entry == nullptr) return "";
+  const char* slash = std::strrchr(entry->name, '/');
+  return slash != nullptr ? slash + 1 : entry->name;
 }
 
 void ListContent() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/show_table.h"
 #include "canvas.h"
 #include "formats/model.h"
 
@@ -30,6 +31,10 @@ const std::vector<PictureEntry>& PictureEntries();
 const std::vector<SceneEntry>& SceneEntries();
 // The file name of an entry without its folders and extension: "3d/cemetery/grass.tga" -> "grass".
 std::string EntryStem(const std::string& entry);
+
+// The file name (without folders) of the texture the show loads into slot of model,
+// as the scene's material names it; "" when the show loads none there.
+const char* TextureFileName(ShowModel model, int slot);
 
 // Prints every entry written, one a line, each once, in loading order.
 void ListContent();

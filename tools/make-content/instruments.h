@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 // Instrument numbers as the patterns name them (1-based).
 enum Instrument : uint8_t {

@@ -50,14 +50,13 @@ int GreetingSlot(int stone) { return CemeterySlot(GreetingFile(stone)); }
 
 // One material a slot, named after its texture; names of the 3DS file stay short.
 std::vector<SceneMaterial> CemeteryMaterials() {
-  static std::string names[24], files[24];
+  static std::string names[24];
   std::vector<SceneMaterial> materials(TextureSlotCount(ModelCemetery));
   for (size_t slot = 0; slot < materials.size() && slot < 24; ++slot) {
-    const std::string stem = EntryStem(TextureEntry(ModelCemetery, static_cast<int>(slot))->name);
-    files[slot] = stem + ".tga";
+    const std::string stem = EntryStem(TextureFileName(ModelCemetery, static_cast<int>(slot)));
     names[slot] = stem[0] == '_' ? stem.substr(1) : stem;
     if (static_cast<int>(slot) == Marble2) names[slot] += "_pale";
-    materials[slot] = {names[slot].c_str(), files[slot].c_str()};
+    materials[slot] = {names[slot].c_str(), TextureFileName(ModelCemetery, static_cast<int>(slot))};
   }
   return materials;
 }
@@ -122,15 +121,11 @@ void AddBanner(Model* model, const std::vector<std::string>& names, int index, V
   AddObjectTrack(model, name, StillAt(at), sway, StillAt({1, 1, 1}));
 }
 
-}  // namespace
+// Every camera is keyed over the frames the show draws of it.
+const int Last = Models[ModelCemetery].lastFrame;
 
-Model* MakeCemeteryScene() {
-  const std::vector<SceneMaterial> materials = CemeteryMaterials();
-  const std::vector<std::string> names = MaterialNames(materials);
-  Model* model = NewModel();
-  AddMaterials(model, materials);
-  constexpr int Last = 63;
-
+// The grass and the cobbled path winding through it.
+void AddGroundAndPath(Model* model, const std::vector<std::string>& names) {
   Mesh ground;
   AddSurface(
       ground, Grass, 22, 22, [](double s, double t) { return Vec3{(s - 0.5) * 240, 0, (0.5 - t) * 240}; }, 16, 16);
@@ -147,6 +142,10 @@ Model* MakeCemeteryScene() {
       1, pathLength / 7);
   AddMeshObject(model, "path", path, names);
 
+}
+
+// Sixteen greeting stones along the path, each on a plinth.
+void AddGreetingStones(Model* model, const std::vector<std::string>& names) {
   Mesh greetings;
   for (int k = 0; k < 16; ++k) {
     AddBox(greetings, Stone, StoneCentre(k), {3.3, 4.2, 0.7}, StoneYaw(k), 0.5, GreetingSlot(k));
@@ -156,7 +155,10 @@ Model* MakeCemeteryScene() {
   }
   AddMeshObject(model, "greetings", greetings, names);
 
-  // Headstones in loose rows on both sides, some leaning.
+}
+
+// Headstones in loose rows on both sides, some leaning.
+void AddHeadstones(Model* model, const std::vector<std::string>& names) {
   Mesh tombs;
   int placed = 0;
   for (int row = 0; row < 9 && placed < 34; ++row) {
@@ -175,6 +177,10 @@ Model* MakeCemeteryScene() {
   }
   AddMeshObject(model, "tombs", tombs, names);
 
+}
+
+// Wooden crosses beside the path, leaning a little.
+void AddCrosses(Model* model, const std::vector<std::string>& names) {
   Mesh crosses;
   for (int k = 0; k < 18; ++k) {
     const double z = -96 + k * 11 + 4 * Hash(k, 1);
@@ -188,7 +194,10 @@ Model* MakeCemeteryScene() {
   }
   AddMeshObject(model, "crosses", crosses, names);
 
-  // Marble: four obelisks and a mausoleum at the path's end, with the moon above.
+}
+
+// Marble: four obelisks and a mausoleum at the path's end, with the moon above.
+void AddMarble(Model* model, const std::vector<std::string>& names) {
   Mesh marble;
   const Vec3 obelisks[4] = {{-30, 0, -40}, {34, 0, -8}, {-36, 0, 36}, {30, 0, 60}};
   for (const Vec3& o : obelisks) {
@@ -229,7 +238,10 @@ Model* MakeCemeteryScene() {
       1, 1);
   AddMeshObject(model, "marble", marble, names);
 
-  // Nodes in the objects' order, as modelling programs write them.
+}
+
+// Nodes in the objects' order, as modelling programs write them, then the banners.
+void AddNodesAndBanners(Model* model, const std::vector<std::string>& names) {
   for (const char* still : {"ground", "path", "greetings", "tombs", "crosses", "marble"}) AddStillTrack(model, still);
   for (int k = 0; k < 4; ++k) {
     const double z = -96 + k * 56;
@@ -237,7 +249,10 @@ Model* MakeCemeteryScene() {
     AddBanner(model, names, k, {PathX(z) + side * 6.0, 0, z}, side < 0 ? 0 : Pi, Last);
   }
 
-  // Camera 0: a high view over the whole ground, coming down; camera 1: at the gate.
+}
+
+// Camera 0: a high view over the whole ground, coming down; camera 1: at the gate.
+void AddOverviewCameras(Model* model) {
   AddCamera(model, "over_the_graves",
             SampleCamera(
                 0, Last, 8, [](double f) { return Vec3{70 - 25 * f / 63, 60 - 28 * f / 63, -150 + 20 * f / 63}; },
@@ -252,7 +267,10 @@ Model* MakeCemeteryScene() {
                 },
                 [](double f) { return Vec3{PathX(-96), 9 - 4 * f / 63, -96 + 20 * f / 63}; },
                 [](double) { return 48.0; }, [](double f) { return -5 + 5 * f / 63; }));
-  // The journey: one camera per stone; each ends where the next begins.
+}
+
+// Cameras 2 to 17, the journey: one camera per stone; each ends where the next begins.
+void AddJourneyCameras(Model* model) {
   const auto eyeAt = [](double journey) {
     const double z = StoneZ(0) - 16 + journey * 10.8;
     const int k = static_cast<int>(journey);
@@ -278,6 +296,23 @@ Model* MakeCemeteryScene() {
                   [&](double f) { return targetAt(k + f / 64.0); }, [](double) { return 42.0; },
                   [&](double f) { return 3 * std::sin((k + f / 64.0) * 1.7); }));
   }
+}
+
+}  // namespace
+
+Model* MakeCemeteryScene() {
+  const std::vector<SceneMaterial> materials = CemeteryMaterials();
+  const std::vector<std::string> names = MaterialNames(materials);
+  Model* model = NewModel();
+  AddMaterials(model, materials);
+  AddGroundAndPath(model, names);
+  AddGreetingStones(model, names);
+  AddHeadstones(model, names);
+  AddCrosses(model, names);
+  AddMarble(model, names);
+  AddNodesAndBanners(model, names);
+  AddOverviewCameras(model);
+  AddJourneyCameras(model);
   FinishScene(model, 0, Last);
   return model;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content.h"
 #include "formats/model_build.h"
 #include "scene_parts.h"
 
@@ -45,11 +46,11 @@ std::vector<std::string> MaterialNames(const std::vector<SceneMaterial>& materia
 
 Model* MakeSpin1Scene() {
   // A gem turning inside a tilted ring, small over the warped grid.
-  const std::vector<SceneMaterial> materials = {{"chrome", "spin1.tga"}};
+  const std::vector<SceneMaterial> materials = {{"chrome", TextureFileName(ModelSpin1, 0)}};
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 191;
+  const int Last = Models[ModelSpin1].lastFrame;  // the frames the show draws
 
   Mesh ring;
   AddTorus(ring, 0, 17, 2.6, 36, 10, 6, 1);
@@ -83,11 +84,11 @@ Model* MakeSpin1Scene() {
 
 Model* MakeSpin2Scene() {
   // A star of twenty spikes with a thin halo, over the polar pattern.
-  const std::vector<SceneMaterial> materials = {{"copper", "spin2.tga"}};
+  const std::vector<SceneMaterial> materials = {{"copper", TextureFileName(ModelSpin2, 0)}};
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 319;
+  const int Last = Models[ModelSpin2].lastFrame;  // the frames the show draws
 
   // The icosahedron's twelve corners and twenty faces; every face rises to a spike.
   const double g = (1 + std::sqrt(5.0)) / 2;
@@ -140,11 +141,11 @@ Model* MakeSpin2Scene() {
 
 Model* MakeSphereScene() {
   // Object 0: three moons on one orbit; object 1: the globe, which the show wobbles.
-  const std::vector<SceneMaterial> materials = {{"globe", "big.tga"}, {"moons", "small.tga"}};
+  const std::vector<SceneMaterial> materials = {{"globe", TextureFileName(ModelSphere, 0)}, {"moons", TextureFileName(ModelSphere, 1)}};
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 191;
+  const int Last = Models[ModelSphere].lastFrame;  // the frames the show draws
 
   Mesh moons;
   for (int k = 0; k < 3; ++k) {
@@ -191,11 +192,12 @@ Model* MakeSphereScene() {
 Model* MakeParticleScene() {
   // A curved wall round the origin and a crown of crystal spikes around it;
   // the glow points swirl within 20 units of the origin, where the camera looks.
-  const std::vector<SceneMaterial> materials = {{"wall", "wall.tga"}, {"spike", "spike.tga"}};
+  const std::vector<SceneMaterial> materials = {{"wall", TextureFileName(ModelParticle, 0)},
+                                                        {"spike", TextureFileName(ModelParticle, 1)}};
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 319;
+  const int Last = Models[ModelParticle].lastFrame;  // the frames the show draws
 
   Mesh wall;
   // 240 degrees round the far side and tall: the orbiting camera never sees past its
@@ -245,11 +247,12 @@ Model* MakeParticleScene() {
 
 Model* MakeCapsuleScene() {
   // A capsule on end, a knot winding around it; two cameras of 64 frames.
-  const std::vector<SceneMaterial> materials = {{"cylinder", "cylinder.tga"}, {"knot", "knot.tga"}};
+  const std::vector<SceneMaterial> materials = {{"cylinder", TextureFileName(ModelCapsule, 0)},
+                                                        {"knot", TextureFileName(ModelCapsule, 1)}};
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  constexpr int Last = 63;
+  const int Last = Models[ModelCapsule].lastFrame;  // the frames the show draws
 
   Mesh capsule;
   AddSurface(

@@ -1,19 +1,17 @@
 #include "sheet.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
 #include <vector>
 
 #include "app/show_table.h"
 #include "base/frame_buffer.h"
 #include "canvas.h"
 #include "content.h"
+#include "formats/model_build.h"
+#include "formats/model_writer.h"
 #include "formats/png_writer.h"
-#include "formats/tga_reader.h"
 #include "scene/glow_swirl.h"
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
@@ -74,85 +72,93 @@ struct Flow {
   }
 };
 
-}  // namespace
+constexpr int StripFrames = 7;
 
-void DrawContactSheet(const std::string& pngFile) {
-  std::error_code error;
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path(error) / ("make-content-sheet-" + std::to_string(getpid()));
-  WriteContent(scratch.string());
+// Every picture and texture as make-content writes it, in the order of PictureEntries().
+std::vector<Picture> MakeAllPictures() {
+  std::vector<Picture> pictures;
+  for (const PictureEntry& entry : PictureEntries()) pictures.push_back(ToPicture(entry.make(), entry.keyed ? 24 : 0));
+  return pictures;
+}
 
-  // Pictures first, then one strip per scene camera; the height is known after layout.
-  constexpr int StripFrames = 7;
-  int scenesHeight = 0;
-  for (const SceneEntry& entry : SceneEntries()) scenesHeight += entry.cameras * (100 + LabelHeight + 6) + 28;
-  Canvas sheet = MakeCanvas(SheetWidth, 2300 + scenesHeight, Paper);
-  Label(sheet, "Vesper: every picture and texture of the datafile, and every scene through its cameras", Margin, 12,
-        15, Heading);
-
-  Flow flow;
-  flow.y = 44;
-  // The pictures, then the textures from a new row.
-  for (int pass = 0; pass < 2; ++pass) {
-  for (const PictureEntry& entry : PictureEntries()) {
-    const std::string file = (scratch / entry.name).string();
-    Picture picture = LoadTga(file.c_str());
-    const bool isTexture = picture.width == 256 && picture.height == 256;
-    if (isTexture != (pass == 1)) {
-      FreePicture(&picture);
-      continue;
-    }
-    const int step = 2;
-    const int w = picture.width / step, h = picture.height / step;
-    const int boxWidth = std::max(w, 150) + 12;
-    flow.Next(boxWidth, h + LabelHeight + 12);
-    // Keyed pictures sit on a check pattern so that their see-through black shows.
-    if (entry.keyed) {
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          sheet.At(flow.x + x, flow.y + y) = ((x / 8 + y / 8) % 2) ? Rgb{0.25, 0.25, 0.3} : Rgb{0.18, 0.18, 0.22};
-        }
-      }
-      Canvas keyed = MakeCanvas(w, h, Paper);
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const uint32_t p = picture.pixels[(y * step) * picture.width + x * step];
-          if (p != 0) sheet.At(flow.x + x, flow.y + y) = Hex(p & 0xFFFFFF);
-        }
-      }
-    } else if (ShownTurned(entry.name, picture)) {
-      // Stored turned by half a turn for the rotation-zoom: shown as the screen shows it at angle 0.
-      std::vector<uint32_t> upright(picture.pixels, picture.pixels + size_t{picture.width} * picture.height);
-      for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-          upright[size_t(y) * picture.width + x] =
-              picture.pixels[size_t((picture.height - y) % picture.height) * picture.width + (picture.width - x) % picture.width];
-        }
-      }
-      Place(sheet, upright.data(), picture.width, picture.height, flow.x, flow.y, step);
-    } else {
-      Place(sheet, picture.pixels, picture.width, picture.height, flow.x, flow.y, step);
-    }
-    Label(sheet, entry.name + "  " + std::to_string(picture.width) + "x" + std::to_string(picture.height), flow.x,
-          flow.y + h + 3, 10, Ink);
-    flow.x += boxWidth;
-    FreePicture(&picture);
+const Picture& PictureNamed(const std::vector<Picture>& pictures, const std::string& name) {
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (PictureEntries()[i].name == name) return pictures[i];
   }
+  std::fprintf(stderr, "make-content: no picture \"%s\" is made\n", name.c_str());
+  std::exit(1);
+}
+
+Picture CopyOf(const Picture& picture) {
+  Picture copy = MakePicture(picture.width, picture.height);
+  std::copy(picture.pixels, picture.pixels + size_t{picture.width} * picture.height, copy.pixels);
+  return copy;
+}
+
+// One labelled box, halved; keyed pictures sit on a check pattern so that their see-through black shows.
+void DrawPictureBox(Canvas& sheet, const Flow& flow, const PictureEntry& entry, const Picture& picture) {
+  const int step = 2;
+  const int w = picture.width / step, h = picture.height / step;
+  if (entry.keyed) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = picture.pixels[(y * step) * picture.width + x * step];
+        const Rgb check = ((x / 8 + y / 8) % 2) ? Rgb{0.25, 0.25, 0.3} : Rgb{0.18, 0.18, 0.22};
+        sheet.At(flow.x + x, flow.y + y) = p != 0 ? Hex(p & 0xFFFFFF) : check;
+      }
+    }
+  } else if (ShownTurned(entry.name, picture)) {
+    // Stored turned by half a turn for the rotation-zoom: shown as the screen shows it at angle 0.
+    std::vector<uint32_t> upright(picture.pixels, picture.pixels + size_t{picture.width} * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        upright[size_t(y) * picture.width + x] =
+            picture.pixels[size_t((picture.height - y) % picture.height) * picture.width + (picture.width - x) % picture.width];
+      }
+    }
+    Place(sheet, upright.data(), picture.width, picture.height, flow.x, flow.y, step);
+  } else {
+    Place(sheet, picture.pixels, picture.width, picture.height, flow.x, flow.y, step);
+  }
+  Label(sheet, entry.name + "  " + std::to_string(picture.width) + "x" + std::to_string(picture.height), flow.x,
+        flow.y + h + 3, 10, Ink);
+}
+
+// The pictures, then the textures from a new row; returns the first row below them.
+int DrawPictures(Canvas& sheet, int top, const std::vector<Picture>& pictures) {
+  Flow flow;
+  flow.y = top;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const Picture& picture = pictures[i];
+      const bool isTexture = picture.width == 256 && picture.height == 256;
+      if (isTexture != (pass == 1)) continue;
+      const int boxWidth = std::max(picture.width / 2, 150) + 12;
+      flow.Next(boxWidth, picture.height / 2 + LabelHeight + 12);
+      DrawPictureBox(sheet, flow, PictureEntries()[i], picture);
+      flow.x += boxWidth;
+    }
     flow.y += flow.rowHeight + 10;
     flow.x = Margin;
     flow.rowHeight = 0;
   }
-  int y = flow.y + flow.rowHeight + 16;
+  return flow.y + flow.rowHeight + 16;
+}
 
+// Every scene through each camera, a strip of frames from 0 to its last; returns the row below.
+int DrawSceneStrips(Canvas& sheet, int top, const std::vector<Picture>& pictures) {
+  int y = top;
   for (const SceneEntry& entry : SceneEntries()) {
     Scene& scene = SheetScene;
-    const std::string file = (scratch / entry.name).string();
-    if (!BuildScene(scene, file.c_str())) {
-      std::fprintf(stderr, "make-content: \"%s\" gives no scene\n", file.c_str());
+    Model* model = entry.make();
+    const std::vector<uint8_t> bytes = EncodeModel(*model);
+    ReleaseModel(model);
+    if (!BuildSceneFromMemory(scene, bytes.data(), bytes.size(), entry.name.c_str())) {
+      std::fprintf(stderr, "make-content: \"%s\" gives no scene\n", entry.name.c_str());
       std::exit(1);
     }
     for (const auto& [slot, name] : entry.textures) {
-      LoadSceneTexture(scene, (scratch / name).string().c_str(), static_cast<uint8_t>(slot));
+      SetSceneTexture(scene, CopyOf(PictureNamed(pictures, name)), static_cast<uint8_t>(slot));
     }
     scene.wobbleOn = entry.wobble;
     scene.glowOn = entry.glow;
@@ -176,10 +182,24 @@ void DrawContactSheet(const std::string& pngFile) {
     }
     ReleaseScene(scene);
   }
-  sheet.height = std::min(sheet.height, y + Margin);
+  return y;
+}
+
+}  // namespace
+
+void DrawContactSheet(const std::string& pngFile) {
+  std::vector<Picture> pictures = MakeAllPictures();
+  int scenesHeight = 0;
+  for (const SceneEntry& entry : SceneEntries()) scenesHeight += entry.cameras * (100 + LabelHeight + 6) + 28;
+  Canvas sheet = MakeCanvas(SheetWidth, 2300 + scenesHeight, Paper);
+  Label(sheet, "Vesper: every picture and texture of the datafile, and every scene through its cameras", Margin, 12,
+        15, Heading);
+  const int picturesEnd = DrawPictures(sheet, 44, pictures);
+  const int end = DrawSceneStrips(sheet, picturesEnd, pictures);
+  for (Picture& picture : pictures) FreePicture(&picture);
+  sheet.height = std::min(sheet.height, end + Margin);
   sheet.pixels.resize(static_cast<size_t>(sheet.width) * sheet.height);
   Picture picture = ToPicture(sheet);
   WritePng(pngFile.c_str(), picture);
   FreePicture(&picture);
-  std::filesystem::remove_all(scratch, error);
 }

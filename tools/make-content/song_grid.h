@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "xm_writer.h"
+#include "formats/xm_writer.h"
 
 constexpr int RowsPerPattern = 64;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/file_io.h"
+#include "base/program_end.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "pack_tool.h"
@@ -17,6 +18,13 @@ bool TemporaryArchiveMade = false;
 
 void RemoveTemporaryArchive() {
   if (TemporaryArchiveMade) unlink(TemporaryArchive);
+}
+
+// A failed file step ends the program through EndProgram, which runs no atexit handlers.
+[[noreturn]] void RemoveTemporaryArchiveAndEnd(int status) {
+  RemoveTemporaryArchive();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 const ArchiveEntry* LastEntry(const Archive* archive) { return archive != nullptr ? archive->lastEntry : nullptr; }
@@ -81,6 +89,7 @@ Archive* OpenDatafileArchive(const std::string& datafileName) {
   close(descriptor);
   TemporaryArchiveMade = true;
   std::atexit(RemoveTemporaryArchive);
+  SetProgramEndHook(RemoveTemporaryArchiveAndEnd);
 
   UnpackDatafile(name, TemporaryArchive, nullptr);
   Archive* archive = ArchiveOpen(TemporaryArchive);

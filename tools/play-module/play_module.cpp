@@ -15,8 +15,8 @@
 #include "base/file_io.h"
 #include "music/music.h"
 #include "music/sound_library.h"
-#include "app/virtual_time.h"
 #include "base/version.h"
+#include "music/virtual_time.h"
 
 namespace {
 // Virtual time moves on by one position mark at a time.

@@ -1,9 +1,11 @@
-#include "xm_writer.h"
-
-#include "base/little_endian.h"
+#include "formats/xm_writer.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "base/little_endian.h"
+#include "base/program_end.h"
+
+extern "C" char* program_invocation_short_name;
 
 namespace xm {
 
@@ -15,9 +17,10 @@ constexpr uint32_t InstrumentHeaderSize = 263;
 constexpr uint32_t SampleHeaderSize = 40;
 constexpr uint8_t SixteenBit = 0x10;
 
+// A module the format cannot hold is the caller's mistake: say which, and end.
 [[noreturn]] void Refuse(const char* what) {
-  std::fprintf(stderr, "make-content: the module cannot be written: %s\n", what);
-  std::exit(1);
+  std::fprintf(stderr, "%s: the module cannot be written: %s\n", program_invocation_short_name, what);
+  EndProgram(1);
 }
 
 // Text padded with zeros to width; longer text is cut.

@@ -67,6 +67,9 @@ struct Module {
   std::vector<Instrument> instruments;
 };
 
+// The module's bytes. A module the format cannot hold (odd or too many channels,
+// a missing pattern, an envelope or loop out of range) ends the program with
+// status 1 and a line naming the fault.
 std::vector<uint8_t> WriteModule(const Module& module);
 
 }  // namespace xm

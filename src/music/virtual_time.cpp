@@ -1,9 +1,8 @@
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 
 #include <cstring>
 
 #include "base/timing.h"
-#include "display/display.h"
 #include "music/module_renderer.h"
 #include "music/sound_library.h"
 
@@ -12,14 +11,6 @@ constexpr uint32_t StepFrames = 1024;
 VirtualTimeSettings Settings;
 uint64_t Now = 0;
 int16_t Block[StepFrames * 2];
-
-uint32_t ReadVirtualMilliseconds() { return static_cast<uint32_t>(Now * 1000 / OutputRate); }
-
-// Delay still has ms to go: move on to the first frame whose millisecond reading gets there.
-void WaitVirtualMilliseconds(uint32_t ms) {
-  const uint64_t target = static_cast<uint64_t>(ReadVirtualMilliseconds()) + ms;
-  AdvanceVirtualTimeTo((target * OutputRate + 999) / 1000);
-}
 
 uint64_t VideoFrameStart(uint64_t videoFrame) {
   return videoFrame * OutputRate / Settings.videoFramesPerSecond;
@@ -35,16 +26,21 @@ void StartVirtualTime(const VirtualTimeSettings& settings) {
   sound.steppedLatency = 0;
   SetSoundSettings(sound);
   SetClockSource(ClockSource{ReadVirtualMilliseconds, WaitVirtualMilliseconds});
-  SetPresentHook(AdvanceVirtualTimeToNextVideoFrame);
 }
 
 void StopVirtualTime() {
   SetClockSource(ClockSource{nullptr, nullptr});
-  SetPresentHook(nullptr);
   SetSoundSettings(SoundSettings{});
 }
 
 uint64_t VirtualTimeNow() { return Now; }
+
+uint32_t ReadVirtualMilliseconds() { return static_cast<uint32_t>(Now * 1000 / OutputRate); }
+
+void WaitVirtualMilliseconds(uint32_t ms) {
+  const uint64_t target = static_cast<uint64_t>(ReadVirtualMilliseconds()) + ms;
+  AdvanceVirtualTimeTo((target * OutputRate + 999) / 1000);
+}
 
 void AdvanceVirtualTime(uint64_t frames) { AdvanceVirtualTimeTo(Now + frames); }
 
