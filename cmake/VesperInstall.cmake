@@ -23,9 +23,10 @@ string(TIMESTAMP VESPER_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP VESPER_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
-# Every program a user runs: the show and each tool but the build's own generator.
+# Every program a user runs: the show and each tool but the build's own generator and the
+# live-check's probe, which measures the show on a developer's machine.
 get_property(vesper_tools GLOBAL PROPERTY VESPER_TOOLS)
-list(REMOVE_ITEM vesper_tools make-hidden-rar)
+list(REMOVE_ITEM vesper_tools make-hidden-rar vesper-live-probe)
 set(VESPER_INSTALLED_PROGRAMS vesper ${vesper_tools})
 install(TARGETS ${VESPER_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/Vesper.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/vesper)

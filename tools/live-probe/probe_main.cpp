@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/version.h"
 #include "flash_click.h"
 #include "probe_analysis.h"
 #include "probe_record.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     std::fputs(Manual, stdout);
     return 0;
   }
+  AnswerVersion(argc, argv);
   if (argc < 2) Usage();
   const std::string command = argv[1];
   if (command == "record" && (argc == 4 || argc == 5)) {
