@@ -30,7 +30,7 @@ struct FirstFrameSeen {
   uint16_t order;
 };
 // The first frame presented is the order's first: the run has done what was measured.
-void StopAtFirstFrame(const ShowFrame& frame) { throw FirstFrameSeen{frame.order}; }
+void StopAtFirstFrame(const ShowFrame& frame, void*) { throw FirstFrameSeen{frame.order}; }
 
 char ScratchFolder[] = "/tmp/vesper-start-bench-XXXXXX";
 
@@ -54,7 +54,7 @@ bool PrepareDatafile() {
 double TimeToOrder(uint16_t order) {
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   StartShowAtOrder(order, nullptr);
-  SetShowFrameObserver(StopAtFirstFrame);
+  SetShowFrameObserver(StopAtFirstFrame, nullptr);
   SetProgramEndHook(ThrowProgramEnded);
   const Clock::time_point start = Clock::now();
   double seconds = -1;
@@ -65,7 +65,7 @@ double TimeToOrder(uint16_t order) {
     if (seen.order == order) seconds = std::chrono::duration<double>(Clock::now() - start).count();
   } catch (const ProgramEnded&) {
   }
-  SetShowFrameObserver(nullptr);
+  SetShowFrameObserver(nullptr, nullptr);
   SetProgramEndHook(nullptr);
   ForgetVirtualShow();
   return seconds;

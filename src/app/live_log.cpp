@@ -17,7 +17,7 @@ std::string Path;
 int64_t StartNanos = 0;
 bool Writing = false;
 
-void LogLiveFrame(const ShowFrame& frame) {
+void LogLiveFrame(const ShowFrame& frame, void*) {
   if (!Writing) return;
   const int64_t presented = LastPresentNanos();
   int64_t heard = MainMusic != 0 ? MusicHeardMs(MainMusic) : -1;
@@ -57,6 +57,6 @@ void StartLiveLog(const char* path) {
   }
   StartNanos = MonotonicNanos();
   Writing = true;
-  SetShowFrameObserver(LogLiveFrame);
+  SetShowFrameObserver(LogLiveFrame, nullptr);
   SetProgramEndHook(FinishLiveLog);
 }

@@ -3,7 +3,7 @@
 #include "app/picture_lead.h"
 #include "app/program_handles.h"
 #include "app/show_start.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
 #include "display/display.h"

@@ -11,7 +11,7 @@
 #include "app/show_start.h"
 #include "app/show_table.h"
 #include "app/timeline.h"
-#include "app/virtual_time.h"
+#include "music/virtual_time.h"
 #include "archive/archive_reader.h"
 #include "archive/datafile.h"
 #include "archive/hidden_part.h"

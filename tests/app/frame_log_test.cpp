@@ -18,7 +18,8 @@ std::string ReadText(const char* path) {
 ShowFrame Frame(uint64_t number, uint32_t timeMs, uint8_t scene, bool hasPosition, uint16_t order, uint16_t row,
                 const FrameRandoms* randoms) {
   static uint32_t pixels[FrameWidth * FrameHeight] = {};
-  return ShowFrame{number, timeMs, scene, hasPosition, order, row, pixels, randoms};
+  const ShowStage stage = scene == 0 ? ShowStage::Intro : scene == 20 ? ShowStage::Closing : ShowStage::Scenes;
+  return ShowFrame{number, timeMs, scene, hasPosition, order, row, pixels, randoms, stage};
 }
 
 TEST(FrameLog, TheCaptureLogKeepsItsSevenColumns) {
