@@ -157,8 +157,8 @@ bool Open() {
     Close();
     return false;
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, OutputRate, 2};
-  Stream = pa_stream_new(Context, "Vesper", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16LE, OutputRate, 2};
+  Stream = pa_stream_new(Context, "Vesper", &format, nullptr);
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<uint32_t>(-1);
   attributes.tlength = TargetFrames * FrameBytes;

@@ -63,7 +63,7 @@ int FlashAndClick(double seconds) {
   GC gc = XCreateGC(display, window, 0, nullptr);
   XSync(display, False);
 
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, Rate, 2};
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<uint32_t>(-1);
   attributes.tlength = BlockFrames * 4 * 8;
@@ -71,7 +71,7 @@ int FlashAndClick(double seconds) {
   attributes.minreq = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "vesper-live-probe", PA_STREAM_PLAYBACK, nullptr, "flash and click",
-                                    &spec, nullptr, &attributes, &error);
+                                    &format, nullptr, &attributes, &error);
   if (stream == nullptr) {
     std::fprintf(stderr, "vesper-live-probe: cannot play a click: %s\n", pa_strerror(error));
     return 2;

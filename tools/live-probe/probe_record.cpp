@@ -33,13 +33,13 @@ void OnSignal(int) { Stop.store(true); }
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 void RecordSound(const ProbeRecordSettings& settings) {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, Rate, 2};
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<uint32_t>(-1);
   attributes.fragsize = ReadFrames * 4;
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "vesper-live-probe", PA_STREAM_RECORD, settings.source.c_str(),
-                                    "probe", &spec, nullptr, &attributes, &error);
+                                    "probe", &format, nullptr, &attributes, &error);
   if (stream == nullptr) {
     std::fprintf(stderr, "vesper-live-probe: cannot record \"%s\": %s\n", settings.source.c_str(), pa_strerror(error));
     Failure.store(2);
