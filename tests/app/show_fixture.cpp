@@ -12,6 +12,13 @@
 #include <string_view>
 
 #include "app/show_frames.h"
+#include "display/display_settings.h"
+#include "display/display.h"
+#include "archive/datafile.h"
+#include "archive/archive_reader.h"
+#include "app/show_loading.h"
+#include "app/show_assets.h"
+#include "app/program_handles.h"
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/frame_buffer.h"
@@ -215,6 +222,21 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
   // Leaves nothing behind for the next run in this process.
   ForgetVirtualShow();
   return run;
+}
+
+
+void LoadShowAssetsHeadless() {
+  DisplaySettings display;
+  display.backend = DisplayBackend::Headless;
+  SetDisplaySettings(display);
+  OpenDisplay(320, 200, &MainWindow);
+  UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
+  LoadShowAssets(ArchiveOpen("temp.dat"));
+}
+
+void ReleaseShowAssetsHeadless() {
+  ReleaseShowAssets();
+  ArchiveForgetAll();
 }
 
 }  // namespace showtest

@@ -59,4 +59,10 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {}, 
 // CRC-32 of the 256000 bytes of a frame.
 uint32_t FrameCrc(const uint32_t* frame);
 
+// For tests that draw scenes one frame at a time: the headless display opened and the
+// show's datafile in the working folder unpacked and loaded, as the show loads it.
+void LoadShowAssetsHeadless();
+// Gives back what LoadShowAssetsHeadless loaded.
+void ReleaseShowAssetsHeadless();
+
 }  // namespace showtest

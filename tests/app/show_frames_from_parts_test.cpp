@@ -62,17 +62,9 @@ class SceneFrames : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     showtest::WriteShowDatafile();
-    DisplaySettings display;
-    display.backend = DisplayBackend::Headless;
-    SetDisplaySettings(display);
-    OpenDisplay(320, 200, &MainWindow);
-    UnpackDatafile("Vesper.dat", "temp.dat", MainWindow);
-    LoadShowAssets(ArchiveOpen("temp.dat"));
+    showtest::LoadShowAssetsHeadless();
   }
-  static void TearDownTestSuite() {
-    ReleaseShowAssets();
-    ArchiveForgetAll();
-  }
+  static void TearDownTestSuite() { showtest::ReleaseShowAssetsHeadless(); }
   void SetUp() override { ResetShowRandom(); }
 };
 
