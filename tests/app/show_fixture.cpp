@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/show_frames.h"
+#include "app/show_random.h"
 #include "display/display_settings.h"
 #include "display/display.h"
 #include "archive/datafile.h"
@@ -225,7 +226,8 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame, bool 
 }
 
 
-void LoadShowAssetsHeadless() {
+void LoadedShowTest::SetUpTestSuite() {
+  WriteShowDatafile();
   DisplaySettings display;
   display.backend = DisplayBackend::Headless;
   SetDisplaySettings(display);
@@ -234,9 +236,11 @@ void LoadShowAssetsHeadless() {
   LoadShowAssets(ArchiveOpen("temp.dat"));
 }
 
-void ReleaseShowAssetsHeadless() {
+void LoadedShowTest::TearDownTestSuite() {
   ReleaseShowAssets();
   ArchiveForgetAll();
 }
+
+void LoadedShowTest::SetUp() { ResetShowRandom(); }
 
 }  // namespace showtest

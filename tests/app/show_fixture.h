@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/show_frames.h"
 
 namespace showtest {
@@ -59,10 +61,14 @@ ShowRun RunWholeShow(const std::function<void(const ShowFrame&)>& onFrame = {}, 
 // CRC-32 of the 256000 bytes of a frame.
 uint32_t FrameCrc(const uint32_t* frame);
 
-// For tests that draw scenes one frame at a time: the headless display opened and the
-// show's datafile in the working folder unpacked and loaded, as the show loads it.
-void LoadShowAssetsHeadless();
-// Gives back what LoadShowAssetsHeadless loaded.
-void ReleaseShowAssetsHeadless();
+// For tests that draw scenes one frame at a time: the show's datafile written, the
+// headless display opened and the datafile loaded as the show loads it, once per suite;
+// the random generator starts again before every case.
+class LoadedShowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+};
 
 }  // namespace showtest

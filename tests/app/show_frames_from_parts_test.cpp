@@ -58,15 +58,7 @@ void PlaceGlowPoints(int T) {
   }
 }
 
-class SceneFrames : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    showtest::WriteShowDatafile();
-    showtest::LoadShowAssetsHeadless();
-  }
-  static void TearDownTestSuite() { showtest::ReleaseShowAssetsHeadless(); }
-  void SetUp() override { ResetShowRandom(); }
-};
+class SceneFrames : public showtest::LoadedShowTest {};
 
 // Scene 3: angle a from 255 and zoom z from 64, each one less a frame; the work
 // buffer grey at 255 - 4 x row.

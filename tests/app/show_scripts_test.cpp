@@ -48,15 +48,7 @@ std::vector<uint32_t> Draw(int scene, uint16_t order, uint16_t row) {
   return Frame();
 }
 
-class SceneScripts : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    showtest::WriteShowDatafile();
-    showtest::LoadShowAssetsHeadless();
-  }
-  static void TearDownTestSuite() { showtest::ReleaseShowAssetsHeadless(); }
-  void SetUp() override { ResetShowRandom(); }
-};
+class SceneScripts : public showtest::LoadedShowTest {};
 
 TEST_F(SceneScripts, TheGreyRectanglesLastFrameTurnsTheWorkBufferWithoutRefillingIt) {
   StartScene(3);

@@ -27,17 +27,10 @@ struct LogLine {
   int scene() const { return std::stoi(fields[4]); }
 };
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
+using ToolRun = testsupport::CommandRun;
 
 ToolRun Capture(const std::string& arguments) {
-  ToolRun run;
-  run.status = RunCommand(ToolPath("vesper-capture") + " " + arguments + " 2>capture-err.txt", &run.out);
-  const std::vector<uint8_t> err = ReadFileBytes("capture-err.txt");
-  run.err.assign(err.begin(), err.end());
-  return run;
+  return testsupport::RunCommandWithErrors(ToolPath("vesper-capture") + " " + arguments);
 }
 
 std::vector<std::string> SplitCsv(const std::string& line) {

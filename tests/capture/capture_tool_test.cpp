@@ -51,17 +51,10 @@ void UseShowDatafile() {
 #endif
 }
 
-struct CaptureRun {
-  int status;
-  std::string out, err;
-};
+using CaptureRun = testsupport::CommandRun;
 
 CaptureRun Capture(const std::string& arguments, const std::string& environment = "") {
-  CaptureRun run;
-  run.status = RunCommand(environment + " " + ToolPath("vesper-capture") + " " + arguments + " 2>capture-err.txt", &run.out);
-  const std::vector<uint8_t> err = ReadFileBytes("capture-err.txt");
-  run.err.assign(err.begin(), err.end());
-  return run;
+  return testsupport::RunCommandWithErrors(environment + " " + ToolPath("vesper-capture") + " " + arguments);
 }
 
 // key=value lines of ffprobe for one selection ("v:0", "a:0") or the container.

@@ -15,17 +15,10 @@ using testsupport::RunCommand;
 using testsupport::ToolPath;
 using testsupport::WriteFileBytes;
 
-struct CheckRun {
-  int status;
-  std::string out, err;
-};
+using CheckRun = testsupport::CommandRun;
 
 CheckRun Check(const std::string& what) {
-  CheckRun run;
-  run.status = RunCommand(ToolPath("vesper-pack") + " --check " + what + " 2>check-err.txt", &run.out);
-  const std::vector<uint8_t> err = ReadFileBytes("check-err.txt");
-  run.err.assign(err.begin(), err.end());
-  return run;
+  return testsupport::RunCommandWithErrors(ToolPath("vesper-pack") + " --check " + what);
 }
 
 // An uncompressed 24-bit TGA of one grey.

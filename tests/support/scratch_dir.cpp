@@ -67,4 +67,12 @@ int RunCommand(const std::string& command, std::string* output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+CommandRun RunCommandWithErrors(const std::string& command) {
+  CommandRun run;
+  run.status = RunCommand(command + " 2>command-errors.txt", &run.out);
+  const std::vector<uint8_t> err = ReadFileBytes("command-errors.txt");
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
 }  // namespace testsupport

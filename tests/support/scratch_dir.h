@@ -22,4 +22,12 @@ bool FileExists(const std::string& path);
 // Runs a shell command, returns its exit status and fills its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
+// A command's exit status, standard output and standard error (kept in a file of the
+// scratch folder while it runs).
+struct CommandRun {
+  int status;
+  std::string out, err;
+};
+CommandRun RunCommandWithErrors(const std::string& command);
+
 }  // namespace testsupport
