@@ -17,7 +17,22 @@ int64_t ReadToPresentNanos = 0;               // position read to present, smoot
 
 // Smoothed over about eight frames, so that one slow frame does not shift the picture.
 int64_t Smooth(int64_t average, int64_t sample) { return average + (sample - average) / 8; }
+
+void AskForLead() {
+  int64_t lead = ReadToPresentNanos + IntervalNanos / 2;
+  if (lead < 0) lead = 0;
+  if (lead > LongestLeadNanos) lead = LongestLeadNanos;
+  MusicSetPositionLead(static_cast<uint32_t>(lead / 1000000));
+}
 }  // namespace
+
+void StartSceneLead(uint8_t scene, uint16_t budgetMs) {
+  LastScene = scene;
+  LastPresent = 0;  // the first interval is the previous scene's last one: not this scene's
+  IntervalNanos = budgetMs != 0 ? static_cast<int64_t>(budgetMs) * 1000000 : FirstIntervalNanos;
+  ReadToPresentNanos = static_cast<int64_t>(budgetMs) * 1000000;
+  AskForLead();
+}
 
 void FollowPresentedFrame(uint8_t scene) {
   const int64_t present = LastPresentNanos();
@@ -25,18 +40,14 @@ void FollowPresentedFrame(uint8_t scene) {
   if (scripted && scene == LastScene && LastPresent != 0) {
     IntervalNanos = Smooth(IntervalNanos, present - LastPresent);
     ReadToPresentNanos = Smooth(ReadToPresentNanos, present - LastFrameDone);
-  } else if (scripted) {
+  } else if (scripted && scene != LastScene) {
+    // A scene that did not say how it is paced starts from a 60 Hz frame.
     IntervalNanos = FirstIntervalNanos;
     ReadToPresentNanos = 0;
   }
   LastScene = scene;
   LastPresent = present;
-  if (scripted) {
-    int64_t lead = ReadToPresentNanos + IntervalNanos / 2;
-    if (lead < 0) lead = 0;
-    if (lead > LongestLeadNanos) lead = LongestLeadNanos;
-    MusicSetPositionLead(static_cast<uint32_t>(lead / 1000000));
-  }
+  if (scripted) AskForLead();
   LastFrameDone = MonotonicNanos();
 }
 

@@ -1,5 +1,6 @@
 #include "app/timeline.h"
 
+#include "app/picture_lead.h"
 #include "app/program_handles.h"
 #include "app/pump_messages.h"
 #include "app/scene_scripts.h"
@@ -21,12 +22,6 @@ void ShowWarning(int brightness, int32_t waitMs) {
   PresentShowFrame(ShowStage::Intro);
   Delay(waitMs);
 }
-
-// The drawing was timed from the stopwatch's start; the frame waits out the rest.
-void WaitOutBudget(uint16_t budgetMs) {
-  const uint32_t elapsed = LapStopwatch();
-  Delay(static_cast<int32_t>(budgetMs) - static_cast<int32_t>(elapsed));
-}
 }  // namespace
 
 void PlayIntro() {
@@ -45,6 +40,7 @@ void RunScene(int scene) {
   const uint8_t scalerBefore = scene > 1 ? TimelineScenes[scene - 2].rowScaler : 1;
   if (facts.rowScaler != scalerBefore) MusicSetPositionScaler(MainMusic, facts.rowScaler);
   StartScene(scene);
+  StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs);
   const bool paced = facts.wait != PacingWait::None;
   for (;;) {
     PumpMessages();
@@ -55,7 +51,7 @@ void RunScene(int scene) {
       // Unseen: the counters and shared state move and time passes as for a drawn frame.
       if (paced) StartStopwatch();
       SkipScene(scene, order, row);
-      if (paced) WaitOutBudget(facts.budgetMs);
+      if (paced) WaitOutStopwatch(facts.budgetMs);
       PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
       if (QuitRequested) EndShowAtOnce();
       if (order == facts.endOrder) return;
@@ -64,9 +60,9 @@ void RunScene(int scene) {
     FillFrame(0);
     if (paced) StartStopwatch();
     DrawScene(scene, order, row);
-    if (facts.wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);
+    if (facts.wait == PacingWait::BeforeFlashes) WaitOutStopwatch(facts.budgetMs);
     DrawSceneFlashes(scene, order, row);
-    if (facts.wait == PacingWait::AfterDrawing) WaitOutBudget(facts.budgetMs);
+    if (facts.wait == PacingWait::AfterDrawing) WaitOutStopwatch(facts.budgetMs);
     PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
     if (QuitRequested) EndShowAtOnce();
     // The frame that reached the end order was still this scene's.

@@ -6,7 +6,31 @@
 namespace {
 ClockSource Clock = {nullptr, nullptr};
 uint32_t StopwatchStart = 0;
+
+// The system clock's paced frames, in nanoseconds: the stopwatch's start, and where the
+// last budget ended (0: no budget waiting to be carried on).
+int64_t StopwatchStartNanos = 0;
+int64_t BudgetEndNanos = 0;
+// A frame started this soon after the last budget ended belongs to the same run of paced
+// frames; a later one (a scene's loading, a slow message) starts the run again.
+constexpr int64_t CarryBudgetWithinNanos = 10000000;
+constexpr int64_t NanosPerMs = 1000000;
+
+bool OnSystemClock() { return Clock.read == nullptr; }
+
+// Sleeps through all but the last millisecond before target and polls that one, as Delay does.
+void WaitUntilNanos(int64_t target) {
+  SleepUntilNanos(target - NanosPerMs);
+  while (MonotonicNanos() < target) {
+  }
+}
 }  // namespace
+
+void SleepUntilNanos(int64_t nanos) {
+  const timespec until{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
 
 uint32_t SystemClock() {
   timespec now{};
@@ -25,7 +49,28 @@ void SetClockSource(ClockSource source) { Clock = source; }
 
 uint32_t ReadClock() { return Clock.read != nullptr ? Clock.read() : SystemClock(); }
 
-void StartStopwatch() { StopwatchStart = ReadClock(); }
+void StartStopwatch() {
+  StopwatchStart = ReadClock();
+  if (!OnSystemClock()) return;
+  const int64_t now = MonotonicNanos();
+  const bool carried = BudgetEndNanos != 0 && now - BudgetEndNanos < CarryBudgetWithinNanos;
+  StopwatchStartNanos = carried ? BudgetEndNanos : now;
+  BudgetEndNanos = 0;
+}
+
+void WaitOutStopwatch(uint32_t budgetMs) {
+  if (!OnSystemClock()) {
+    const uint32_t elapsed = LapStopwatch();
+    Delay(static_cast<int32_t>(budgetMs) - static_cast<int32_t>(elapsed));
+    return;
+  }
+  const int64_t target = StopwatchStartNanos + static_cast<int64_t>(budgetMs) * NanosPerMs;
+  WaitUntilNanos(target);
+  // Also after a late wake or a drawing that overran: the next frame then catches up, and
+  // one that comes too late to catch up starts the run again (StartStopwatch).
+  BudgetEndNanos = target;
+  StopwatchStart = ReadClock();
+}
 
 uint32_t LapStopwatch() {
   const uint32_t elapsed = ReadClock() - StopwatchStart;
@@ -33,11 +78,7 @@ uint32_t LapStopwatch() {
   return elapsed;
 }
 
-void SleepMilliseconds(uint32_t ms) {
-  timespec rest{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-  }
-}
+void SleepMilliseconds(uint32_t ms) { SleepUntilNanos(MonotonicNanos() + static_cast<int64_t>(ms) * NanosPerMs); }
 
 void Delay(int32_t ms) {
   const uint32_t start = ReadClock();

@@ -23,9 +23,17 @@ uint32_t ReadClock();
 void StartStopwatch();
 // Reading minus start mark (mod 2^32); then the stopwatch starts again on a fresh reading.
 uint32_t LapStopwatch();
+// A paced frame: waits until the stopwatch reads budgetMs (at once when it already does).
+// On the system clock the wait keeps nanoseconds, and a StartStopwatch that comes soon
+// after counts from where this budget ended rather than from its own reading, so the
+// present between two frames falls inside the budget and frames keep the budget's rate.
+// Other clocks (virtual time, tests) wait Delay(budgetMs - LapStopwatch()).
+void WaitOutStopwatch(uint32_t budgetMs);
 // Waits at least ms milliseconds; 0 or negative returns after one reading. On the system
 // clock it sleeps through all but the last millisecond and polls that one, so it returns
 // within about a millisecond of its target without keeping a core busy.
 void Delay(int32_t ms);
 // Sleeps about ms milliseconds on the system, whatever clock is installed.
 void SleepMilliseconds(uint32_t ms);
+// Sleeps until the monotonic system clock reads nanos (at once when it already does).
+void SleepUntilNanos(int64_t nanos);

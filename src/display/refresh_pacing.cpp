@@ -1,7 +1,7 @@
 #include "display/refresh_pacing.h"
 
-#include <cerrno>
-#include <ctime>
+#include "base/thread_priority.h"
+#include "base/timing.h"
 
 namespace {
 bool Active = false;
@@ -12,15 +12,13 @@ int64_t LastTick = 0;   // the refresh tick the previous frame was shown on
 int QuickPresents = 0;  // presents seen too soon after the one before
 // Two quick presents, not one: a single one may follow a present that was itself late.
 constexpr int QuickPresentsToDecide = 2;
-
-void SleepUntil(int64_t nanos) {
-  const timespec until{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
 }  // namespace
 
 void StartRefreshPacing(int refreshHz) {
+  // The presenting thread wakes for every refresh tick and every paced frame's budget: it
+  // asks to be woken ahead of other programs' work where the system allows, so that a busy
+  // machine does not make its frames late.
+  RaiseThreadNice(-10);
   Active = true;
   PacedByUs = false;
   IntervalNanos = 1000000000 / (refreshHz > 0 ? refreshHz : 60);
@@ -52,6 +50,6 @@ void PaceAfterFlip(int64_t flippedNanos) {
     LastTick = flippedNanos;
     return;
   }
-  SleepUntil(next);
+  SleepUntilNanos(next);
   LastTick = next;
 }

@@ -3,12 +3,7 @@
 // renders whatever the server asks for, keeps a buffer large enough to ride out a
 // busy machine, and asks the server how much of what it was handed has not been
 // heard yet, so the position heard follows the device's real latency.
-#include <pthread.h>
 #include <pulse/pulseaudio.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/thread_priority.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
 
@@ -89,10 +85,7 @@ void Feed() {
 // Sound first: a real-time thread where the system allows it (as sound servers do),
 // else a raised priority, else as it is.
 void RaiseThreadPriority() {
-  sched_param realTime{};
-  realTime.sched_priority = 10;
-  if (pthread_setschedparam(pthread_self(), SCHED_RR, &realTime) == 0) return;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -11);
+  if (!RaiseThreadToRealTime(10)) RaiseThreadNice(-11);
 }
 
 void Play() {
