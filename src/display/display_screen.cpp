@@ -3,6 +3,7 @@
 // and each frame scaled to fit with black borders, nearest-neighbour, with vsync.
 #include <SDL.h>
 
+#include "base/thread_priority.h"
 #include "display/display.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
@@ -51,6 +52,11 @@ void DestroyWindow(WindowRecord* window) {
 }
 
 bool Create() {
+  // The presenting thread wakes for every refresh tick and every paced frame's budget, and a
+  // software GL driver draws the present on threads it starts now, which inherit the
+  // priority: all of them ask to run ahead of other programs' work where the system allows,
+  // so that a busy machine does not make frames late.
+  RaiseThreadNice(-10);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
   if (Renderer == nullptr) Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, 0);

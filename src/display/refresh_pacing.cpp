@@ -1,6 +1,5 @@
 #include "display/refresh_pacing.h"
 
-#include "base/thread_priority.h"
 #include "base/timing.h"
 
 namespace {
@@ -15,10 +14,6 @@ constexpr int QuickPresentsToDecide = 2;
 }  // namespace
 
 void StartRefreshPacing(int refreshHz) {
-  // The presenting thread wakes for every refresh tick and every paced frame's budget: it
-  // asks to be woken ahead of other programs' work where the system allows, so that a busy
-  // machine does not make its frames late.
-  RaiseThreadNice(-10);
   Active = true;
   PacedByUs = false;
   IntervalNanos = 1000000000 / (refreshHz > 0 ? refreshHz : 60);

@@ -436,14 +436,21 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
   std::map<uint32_t, std::vector<size_t>> framesOfCrc;
   for (size_t k = 0; k < frames.size(); ++k) framesOfCrc[frames[k].crc].push_back(k);
   // Pictures that come back (a white flash, a still frame) are the latest frame of that
-  // content presented before the probe saw it, where the log's clock is known.
+  // content presented before the probe saw it, where the log's clock is known. The log
+  // stamps a frame when its present returns, and a busy display server may show it a few
+  // milliseconds before that: a frame stamped up to one refresh after the picture, whose
+  // frame before it showed other content, is the one seen.
+  constexpr double ShownBeforeStampNanos = 16.7e6;
   const auto frameOf = [&](const Picture& picture) -> long {
     const auto found = framesOfCrc.find(picture.crc);
     if (found == framesOfCrc.end()) return -1;
     if (settings.logStartMs < 0) return static_cast<long>(found->second.front());
     long chosen = static_cast<long>(found->second.front());
+    const double seen = static_cast<double>(picture.nanos);
     for (const size_t k : found->second) {
-      if ((settings.logStartMs + frames[k].presentedMs) * 1e6 <= static_cast<double>(picture.nanos)) chosen = static_cast<long>(k);
+      const double stamped = (settings.logStartMs + frames[k].presentedMs) * 1e6;
+      const bool newAppearance = k == 0 || frames[k - 1].crc != picture.crc;
+      if (stamped <= seen || (newAppearance && stamped <= seen + ShownBeforeStampNanos)) chosen = static_cast<long>(k);
     }
     return chosen;
   };
