@@ -18,12 +18,6 @@ constexpr int64_t NanosPerMs = 1000000;
 
 bool OnSystemClock() { return Clock.read == nullptr; }
 
-// Sleeps through all but the last millisecond before target and polls that one, as Delay does.
-void WaitUntilNanos(int64_t target) {
-  SleepUntilNanos(target - NanosPerMs);
-  while (MonotonicNanos() < target) {
-  }
-}
 }  // namespace
 
 void SleepUntilNanos(int64_t nanos) {
@@ -65,7 +59,9 @@ void WaitOutStopwatch(uint32_t budgetMs) {
     return;
   }
   const int64_t target = StopwatchStartNanos + static_cast<int64_t>(budgetMs) * NanosPerMs;
-  WaitUntilNanos(target);
+  // An absolute deadline wakes within a fraction of a millisecond of its time, so nothing
+  // is polled: a paced scene's frames would otherwise keep a core busy a millisecond each.
+  SleepUntilNanos(target);
   // Also after a late wake or a drawing that overran: the next frame then catches up, and
   // one that comes too late to catch up starts the run again (StartStopwatch).
   BudgetEndNanos = target;

@@ -24,9 +24,9 @@ void StartStopwatch();
 // Reading minus start mark (mod 2^32); then the stopwatch starts again on a fresh reading.
 uint32_t LapStopwatch();
 // A paced frame: waits until the stopwatch reads budgetMs (at once when it already does).
-// On the system clock the wait keeps nanoseconds, and a StartStopwatch that comes soon
-// after counts from where this budget ended rather than from its own reading, so the
-// present between two frames falls inside the budget and frames keep the budget's rate.
+// On the system clock it sleeps to the deadline in nanoseconds, and a StartStopwatch that
+// comes soon after counts from where this budget ended rather than from its own reading,
+// so the present between two frames falls inside the budget and frames keep its rate.
 // Other clocks (virtual time, tests) wait Delay(budgetMs - LapStopwatch()).
 void WaitOutStopwatch(uint32_t budgetMs);
 // Waits at least ms milliseconds; 0 or negative returns after one reading. On the system
