@@ -1,5 +1,7 @@
 #include "probe_analysis.h"
 
+#include "frame_matching.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -172,16 +174,6 @@ bool Calibrate(const std::string& folder, double* offsetMs, size_t* pairs) {
   *offsetMs = Median(offsets);
   return !offsets.empty();
 }
-
-struct LogFrame {
-  uint64_t number;
-  int scene;
-  bool hasPosition;
-  uint32_t order, row;
-  uint32_t crc;
-  double presentedMs;
-  double heardMs;  // negative: empty
-};
 
 bool ReadLog(const std::string& path, std::vector<LogFrame>* frames) {
   std::FILE* file = std::fopen(path.c_str(), "r");
@@ -435,24 +427,11 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
       !settings.calibration.empty() && Calibrate(settings.calibration, &calibration, &calibrationPairs);
   std::map<uint32_t, std::vector<size_t>> framesOfCrc;
   for (size_t k = 0; k < frames.size(); ++k) framesOfCrc[frames[k].crc].push_back(k);
-  // Pictures that come back (a white flash, a still frame) are the latest frame of that
-  // content presented before the probe saw it, where the log's clock is known. The log
-  // stamps a frame when its present returns, and a busy display server may show it a few
-  // milliseconds before that: a frame stamped up to one refresh after the picture, whose
-  // frame before it showed other content, is the one seen.
-  constexpr double ShownBeforeStampNanos = 16.7e6;
   const auto frameOf = [&](const Picture& picture) -> long {
     const auto found = framesOfCrc.find(picture.crc);
     if (found == framesOfCrc.end()) return -1;
-    if (settings.logStartMs < 0) return static_cast<long>(found->second.front());
-    long chosen = static_cast<long>(found->second.front());
-    const double seen = static_cast<double>(picture.nanos);
-    for (const size_t k : found->second) {
-      const double stamped = (settings.logStartMs + frames[k].presentedMs) * 1e6;
-      const bool newAppearance = k == 0 || frames[k - 1].crc != picture.crc;
-      if (stamped <= seen || (newAppearance && stamped <= seen + ShownBeforeStampNanos)) chosen = static_cast<long>(k);
-    }
-    return chosen;
+    return static_cast<long>(
+        FrameSeenInPicture(frames, found->second, static_cast<double>(picture.nanos), settings.logStartMs));
   };
   std::vector<size_t> flashIndices;
   Flashes(pictures, &flashIndices);
