@@ -17,7 +17,6 @@ constexpr int64_t CarryBudgetWithinNanos = 10000000;
 constexpr int64_t NanosPerMs = 1000000;
 
 bool OnSystemClock() { return Clock.read == nullptr; }
-
 }  // namespace
 
 void SleepUntilNanos(int64_t nanos) {
