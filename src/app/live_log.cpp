@@ -42,6 +42,14 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
   // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
   std::fprintf(stderr, "vesper: frame log %s written (presented_ms 0 is monotonic clock %.3f ms); the sound device ran dry %u times\n",
                Path.c_str(), static_cast<double>(StartNanos) / 1e6, MusicUnderruns());
+  // Whether a late frame was the show's (drawn past its budget, woken late) or the display's.
+  const PacedWaitCounts waits = PacedWaitsSoFar();
+  const PresentDurations presents = PresentDurationsSoFar();
+  std::fprintf(stderr,
+               "vesper: %u paced frames, %u of them drawn past their budget and %u woken more than 1 ms late; "
+               "%u presents, %u of them over 3 ms (the longest %.1f ms)\n",
+               waits.waits, waits.drawnPastBudget, waits.wokeLate, presents.presents, presents.overThreeMs,
+               static_cast<double>(presents.longestNanos) / 1e6);
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -15,6 +15,7 @@ int64_t BudgetEndNanos = 0;
 // frames; a later one (a scene's loading, a slow message) starts the run again.
 constexpr int64_t CarryBudgetWithinNanos = 10000000;
 constexpr int64_t NanosPerMs = 1000000;
+PacedWaitCounts PacedWaits = {};
 
 bool OnSystemClock() { return Clock.read == nullptr; }
 }  // namespace
@@ -58,14 +59,22 @@ void WaitOutStopwatch(uint32_t budgetMs) {
     return;
   }
   const int64_t target = StopwatchStartNanos + static_cast<int64_t>(budgetMs) * NanosPerMs;
-  // An absolute deadline wakes within a fraction of a millisecond of its time, so nothing
-  // is polled: a paced scene's frames would otherwise keep a core busy a millisecond each.
-  SleepUntilNanos(target);
+  ++PacedWaits.waits;
+  if (MonotonicNanos() > target) {
+    ++PacedWaits.drawnPastBudget;
+  } else {
+    // An absolute deadline wakes within a fraction of a millisecond of its time, so nothing
+    // is polled: a paced scene's frames would otherwise keep a core busy a millisecond each.
+    SleepUntilNanos(target);
+    if (MonotonicNanos() - target > NanosPerMs) ++PacedWaits.wokeLate;
+  }
   // Also after a late wake or a drawing that overran: the next frame then catches up, and
   // one that comes too late to catch up starts the run again (StartStopwatch).
   BudgetEndNanos = target;
   StopwatchStart = ReadClock();
 }
+
+PacedWaitCounts PacedWaitsSoFar() { return PacedWaits; }
 
 uint32_t LapStopwatch() {
   const uint32_t elapsed = ReadClock() - StopwatchStart;

@@ -29,6 +29,14 @@ uint32_t LapStopwatch();
 // so the present between two frames falls inside the budget and frames keep its rate.
 // Other clocks (virtual time, tests) wait Delay(budgetMs - LapStopwatch()).
 void WaitOutStopwatch(uint32_t budgetMs);
+// The system clock's paced frames so far: how many waited out a budget, how many of
+// those had drawn past it already, and how many woke more than a millisecond late.
+struct PacedWaitCounts {
+  uint32_t waits;
+  uint32_t drawnPastBudget;
+  uint32_t wokeLate;
+};
+PacedWaitCounts PacedWaitsSoFar();
 // Waits at least ms milliseconds; 0 or negative returns after one reading. On the system
 // clock it sleeps through all but the last millisecond and polls that one, so it returns
 // within about a millisecond of its target without keeping a core busy.

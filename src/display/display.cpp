@@ -20,6 +20,8 @@ const DisplayDevice NoDevice = {};
 const DisplayDevice* Device = &NoDevice;
 void (*PresentHook)() = nullptr;
 int64_t LastFlipNanos = 0;
+PresentDurations Durations = {};
+constexpr int64_t LongPresentNanos = 3000000;
 
 void LogMask(const char* name, uint32_t mask) {
   char line[40];
@@ -36,6 +38,8 @@ void SetPresentHook(void (*hook)()) { PresentHook = hook; }
 
 int64_t LastPresentNanos() { return LastFlipNanos; }
 
+PresentDurations PresentDurationsSoFar() { return Durations; }
+
 void ResetDisplay() {
   // The window goes with the device that made it, before SDL video shuts down.
   if (Device->destroyWindow != nullptr) Device->destroyWindow(&DemoWindow);
@@ -46,6 +50,7 @@ void ResetDisplay() {
   DisplayDepth = 0;
   PresentHook = nullptr;
   LastFlipNanos = 0;
+  Durations = PresentDurations{};
   StopRefreshPacing();
   ResetHeadlessSurface();
   ResetWindowMessages();
@@ -93,6 +98,7 @@ void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
 }
 
 void PresentFrame(const uint32_t* source, WindowHandle window) {
+  const int64_t started = MonotonicNanos();
   SurfaceLock lock{};
   if (Device->lock == nullptr || !Device->lock(&lock)) FailPlatform(window, "Lock FAILED");
   // The source is one frame buffer: never read past it, whatever size the surface has.
@@ -102,6 +108,10 @@ void PresentFrame(const uint32_t* source, WindowHandle window) {
   if (!Device->unlock()) FailPlatform(window, "UnLock FAILED");
   if (!Device->flip()) FailPlatform(window, "Flip FAILED");
   LastFlipNanos = MonotonicNanos();
+  const int64_t took = LastFlipNanos - started;
+  ++Durations.presents;
+  if (took > LongPresentNanos) ++Durations.overThreeMs;
+  if (took > Durations.longestNanos) Durations.longestNanos = took;
   PaceAfterFlip(LastFlipNanos);
   if (PresentHook != nullptr) PresentHook();
 }

@@ -26,6 +26,14 @@ void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, u
 
 // The monotonic clock (MonotonicNanos) when the last flip returned; 0 before the first.
 int64_t LastPresentNanos();
+// How long the presents took (lock, conversion and flip) since the display opened: a
+// busy display server holds a present up, which the live show's frame log reports.
+struct PresentDurations {
+  uint32_t presents;
+  uint32_t overThreeMs;
+  int64_t longestNanos;
+};
+PresentDurations PresentDurationsSoFar();
 
 // Called after every flip (virtual time moves its clock on to the next video frame here).
 void SetPresentHook(void (*hook)());

@@ -123,4 +123,19 @@ TEST(SystemClockTest, PacedFrameAfterAPauseCountsFromItsOwnStart) {
   EXPECT_GE(static_cast<double>(MonotonicNanos() - start) / 1e6, 9.9);
 }
 
+// The live show reports whether its late frames were its own: drawn past their budget.
+TEST(SystemClockTest, PacedWaitsCountTheFramesDrawnPastTheirBudget) {
+  SetClockSource({nullptr, nullptr});
+  const PacedWaitCounts before = PacedWaitsSoFar();
+  SleepMilliseconds(30);
+  StartStopwatch();
+  SleepMilliseconds(8);  // drawing that overruns a 5 ms budget
+  WaitOutStopwatch(5);
+  StartStopwatch();
+  WaitOutStopwatch(20);
+  const PacedWaitCounts after = PacedWaitsSoFar();
+  EXPECT_EQ(after.waits - before.waits, 2u);
+  EXPECT_EQ(after.drawnPastBudget - before.drawnPastBudget, 1u);
+}
+
 }  // namespace

@@ -158,6 +158,9 @@ TEST_P(HeadlessPresent, KeepsTheLastFrameInTheGrantedFormat) {
   const PresentedFrame shown = LastPresentedFrame();
   ASSERT_NE(shown.pixels, nullptr);
   EXPECT_EQ(shown.count, 3u);
+  // Every present is timed, for the live show's report of the display holding frames up.
+  EXPECT_EQ(PresentDurationsSoFar().presents, 3u);
+  EXPECT_GT(PresentDurationsSoFar().longestNanos, 0);
   EXPECT_EQ(shown.depth, depth);
   EXPECT_EQ(shown.pitch, Pitch);
   ASSERT_EQ(shown.width, 320u);
