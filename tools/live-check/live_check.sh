@@ -55,7 +55,7 @@ loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # The capture's sound of the same datafile, in virtual time: what the viewer should hear.
 echo "live-check: capturing the show's sound in virtual time ..."
-capture_args=(--no-video --wav "$work/capture.wav")
+capture_args=(--no-video --wav "$work/capture.wav" --log "$work/capture.csv")
 [ "$seconds" -gt 0 ] && capture_args+=(--max-seconds $((seconds + 5)))
 (cd "$root/build" && "$bin/vesper-capture" "${capture_args[@]}" >"$work/capture.out" 2>&1) ||
   { echo "live-check: the capture failed:" >&2; cat "$work/capture.out" >&2; exit 1; }
@@ -136,6 +136,18 @@ if [ -s "$work/time.txt" ]; then
     printf "CPU: %.1f %% of one core on average (%.1f s user + %.1f s system over %.1f s); peak memory %.0f MB resident\n",
       100 * (u + s) / w, u, s, w, m / 1024 }'
 fi
+# The same drawing as the capture: each scene frame of the live log against the capture's
+# frames at the same order, row and scene (positions the capture did not reach are left out).
+awk -F, 'NR == FNR { if (FNR > 1 && $3 != "") { at[$3 "," $4 "," $5] = 1; same[$3 "," $4 "," $5 "," $6] = 1 } next }
+  FNR > 1 && $3 != "" && (($3 "," $4 "," $5) in at) {
+    frames[$5]++; total++; if (($3 "," $4 "," $5 "," $6) in same) { alike[$5]++; matched++ } }
+  END {
+    if (total == 0) { print "frames against the capture: no position in common"; exit }
+    line = ""
+    for (scene = 1; scene <= 19; scene++) if (frames[scene] > 0)
+      line = line sprintf(" %d:%.0f%%", scene, 100 * alike[scene] / frames[scene])
+    printf "frames against the capture at the same order, row and scene: %d of %d the same picture (%.1f %%); per scene%s\n",
+      matched, total, 100 * matched / total, line }' "$work/capture.csv" "$work/live.csv" || true
 mkdir -p "$root/build/live-check"
 cp "$work/live.csv" "$root/build/live-check/live.csv" 2>/dev/null || true
 echo "frame log: $root/build/live-check/live.csv"
