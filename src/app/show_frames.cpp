@@ -16,7 +16,8 @@ uint64_t FramesPresented = 0;
 void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, uint16_t row) {
   if (SkippingShow()) {
     // Nothing is shown while skipping, but time moves on as presenting would move it.
-    AdvanceVirtualTimeToNextVideoFrame();
+    WaitForVirtualFlip();
+    QueueVirtualFlip();
     ClearFrameRandoms();
     return;
   }

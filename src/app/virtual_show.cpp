@@ -18,16 +18,20 @@ void PrepareVirtualShow(const VirtualTimeSettings& settings) {
   display.depth = 32;
   SetDisplaySettings(display);
   SetMessageBoxOutput(MessageBoxOutput::StandardError);
-  StartVirtualTime(settings);
-  // Each presented frame moves time on to the start of the next video frame.
-  SetPresentHook(AdvanceVirtualTimeToNextVideoFrame);
+  // A flip waits for the next video frame start, and the next lock for that flip.
+  VirtualTimeSettings timed = settings;
+  timed.flipped = ShowQueuedFlip;
+  StartVirtualTime(timed);
+  QueueHeadlessFlips(true);
+  SetPresentHooks(WaitForVirtualFlip, QueueVirtualFlip);
   QuitRequested = 0;
 }
 
 void ForgetVirtualShow() {
   MusicStop(MainMusic);
   StopVirtualTime();
-  SetPresentHook(nullptr);
+  SetPresentHooks(nullptr, nullptr);
+  QueueHeadlessFlips(false);
   ReleaseShowAssets();
   ResetShowFrames();
   ResetShowRandom();

@@ -18,7 +18,8 @@ uint8_t DisplayDepth = 0;
 namespace {
 const DisplayDevice NoDevice = {};
 const DisplayDevice* Device = &NoDevice;
-void (*PresentHook)() = nullptr;
+void (*BeforeLockHook)() = nullptr;
+void (*AfterFlipHook)() = nullptr;
 int64_t LastFlipNanos = 0;
 PresentDurations Durations = {};
 constexpr int64_t LongPresentNanos = 3000000;
@@ -34,7 +35,10 @@ const DisplayDevice& ActiveDisplayDevice() { return *Device; }
 
 bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive; }
 
-void SetPresentHook(void (*hook)()) { PresentHook = hook; }
+void SetPresentHooks(void (*beforeLock)(), void (*afterFlip)()) {
+  BeforeLockHook = beforeLock;
+  AfterFlipHook = afterFlip;
+}
 
 int64_t LastPresentNanos() { return LastFlipNanos; }
 
@@ -48,7 +52,8 @@ void ResetDisplay() {
   StopSdlVideo();
   Device = &NoDevice;
   DisplayDepth = 0;
-  PresentHook = nullptr;
+  BeforeLockHook = nullptr;
+  AfterFlipHook = nullptr;
   LastFlipNanos = 0;
   Durations = PresentDurations{};
   StopRefreshPacing();
@@ -98,6 +103,7 @@ void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
 }
 
 void PresentFrame(const uint32_t* source, WindowHandle window) {
+  if (BeforeLockHook != nullptr) BeforeLockHook();
   const int64_t started = MonotonicNanos();
   SurfaceLock lock{};
   if (Device->lock == nullptr || !Device->lock(&lock)) FailPlatform(window, "Lock FAILED");
@@ -113,5 +119,5 @@ void PresentFrame(const uint32_t* source, WindowHandle window) {
   if (took > LongPresentNanos) ++Durations.overThreeMs;
   if (took > Durations.longestNanos) Durations.longestNanos = took;
   PaceAfterFlip(LastFlipNanos);
-  if (PresentHook != nullptr) PresentHook();
+  if (AfterFlipHook != nullptr) AfterFlipHook();
 }

@@ -35,12 +35,19 @@ struct PresentDurations {
 };
 PresentDurations PresentDurationsSoFar();
 
-// Called after every flip (virtual time moves its clock on to the next video frame here).
-void SetPresentHook(void (*hook)());
+// Virtual time presents as a flipping display: beforeLock runs before the back buffer is
+// locked (it waits for the previous flip), afterFlip after the flip was queued. Either may be null.
+void SetPresentHooks(void (*beforeLock)(), void (*afterFlip)());
+// The headless display with queued flips: a flip waits until ShowQueuedFlip puts it on
+// the surface that LastPresentedFrame reads, as a screen shows it at the next retrace.
+// Off by default (each flip shows at once) and after ResetDisplay.
+void QueueHeadlessFlips(bool queued);
+// The queued flip takes effect, when one is queued.
+void ShowQueuedFlip();
 
 // The display as it is when the program starts: the window destroyed (its SDL video
 // shut down with it), no device chosen, nothing presented or queued, QuitRequested 0,
-// and the settings, faults, message-box output and present hook at their defaults.
+// and the settings, faults, message-box output and present hooks at their defaults.
 // The show never calls it; a test calls it first so that it sees nothing an earlier
 // test left behind.
 void ResetDisplay();

@@ -20,6 +20,14 @@ int32_t SurfacePitch = 0;
 uint8_t SurfaceBits = 0;
 uint8_t FrontDepth = 0;
 uint64_t FramesPresented = 0;
+bool QueueFlips = false;
+bool FlipQueued = false;
+
+void ShowBackSurface() {
+  std::memcpy(FrontSurface, BackSurface, static_cast<size_t>(SurfacePitch) * SurfaceHeight);
+  FrontDepth = DisplayDepth;
+  ++FramesPresented;
+}
 
 uint8_t GrantedDepth() {
   const uint8_t depth = CurrentDisplaySettings().depth;
@@ -51,14 +59,18 @@ void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
 
 bool Lock(SurfaceLock* lock) {
   if (SurfaceWidth == 0) return false;
+  // The back buffer is the queued frame until its flip has happened: locking waits for it.
+  ShowQueuedFlip();
   *lock = SurfaceLock{BackSurface, SurfacePitch, SurfaceWidth, SurfaceHeight};
   return true;
 }
 
 bool Flip() {
-  std::memcpy(FrontSurface, BackSurface, static_cast<size_t>(SurfacePitch) * SurfaceHeight);
-  FrontDepth = DisplayDepth;
-  ++FramesPresented;
+  if (QueueFlips) {
+    FlipQueued = true;
+  } else {
+    ShowBackSurface();
+  }
   return true;
 }
 }  // namespace
@@ -72,6 +84,7 @@ bool SetHeadlessSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   SurfaceHeight = height;
   SurfacePitch = pitch;
   SurfaceBits = bitsPerPixel;
+  FlipQueued = false;
   std::memset(BackSurface, 0, sizeof BackSurface);
   std::memset(FrontSurface, 0, sizeof FrontSurface);
   return true;
@@ -85,6 +98,17 @@ void HeadlessMasks(uint8_t depth, uint32_t* red, uint32_t* green, uint32_t* blue
   }
 }
 
+void QueueHeadlessFlips(bool queued) {
+  QueueFlips = queued;
+  ShowQueuedFlip();
+}
+
+void ShowQueuedFlip() {
+  if (!FlipQueued) return;
+  FlipQueued = false;
+  if (SurfaceWidth != 0) ShowBackSurface();
+}
+
 bool LockHeadlessSurface(SurfaceLock* lock) { return Lock(lock); }
 bool FlipHeadlessSurface() { return Flip(); }
 bool CreateHeadlessWindow(WindowRecord* window) { return CreateWindow(window); }
@@ -95,6 +119,8 @@ void ResetHeadlessSurface() {
   SurfaceBits = 0;
   FrontDepth = 0;
   FramesPresented = 0;
+  QueueFlips = false;
+  FlipQueued = false;
   std::memset(BackSurface, 0, sizeof BackSurface);
   std::memset(FrontSurface, 0, sizeof FrontSurface);
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t StepFrames = 1024;
 VirtualTimeSettings Settings;
 uint64_t Now = 0;
+uint64_t FlipAt = 0;  // 0: no flip queued (none can be queued for time 0: it lies after a present)
 int16_t Block[StepFrames * 2];
 
 uint64_t VideoFrameStart(uint64_t videoFrame) {
@@ -21,6 +22,7 @@ void StartVirtualTime(const VirtualTimeSettings& settings) {
   Settings = settings;
   if (Settings.videoFramesPerSecond == 0) Settings.videoFramesPerSecond = 60;
   Now = 0;
+  FlipAt = 0;
   SoundSettings sound;
   sound.output = SoundOutputKind::Stepped;
   sound.steppedLatency = 0;
@@ -29,6 +31,7 @@ void StartVirtualTime(const VirtualTimeSettings& settings) {
 }
 
 void StopVirtualTime() {
+  FlipAt = 0;
   SetClockSource(ClockSource{nullptr, nullptr});
   SetSoundSettings(SoundSettings{});
 }
@@ -46,15 +49,29 @@ void AdvanceVirtualTime(uint64_t frames) { AdvanceVirtualTimeTo(Now + frames); }
 
 void AdvanceVirtualTimeTo(uint64_t frame) {
   while (Now < frame) {
-    const uint32_t step = frame - Now < StepFrames ? static_cast<uint32_t>(frame - Now) : StepFrames;
+    // A step ends at a queued flip, so that the audio before it and after it reach the
+    // caller on either side of the flip.
+    const uint64_t until = FlipAt > Now && FlipAt < frame ? FlipAt : frame;
+    const uint32_t step = until - Now < StepFrames ? static_cast<uint32_t>(until - Now) : StepFrames;
     if (!StepSoundOutput(Block, step)) std::memset(Block, 0, step * 2 * sizeof(int16_t));
     Now += step;
     if (Settings.audio != nullptr) Settings.audio(Block, step, Settings.user);
+    if (FlipAt != 0 && Now >= FlipAt) {
+      FlipAt = 0;
+      if (Settings.flipped != nullptr) Settings.flipped();
+    }
   }
 }
 
-void AdvanceVirtualTimeToNextVideoFrame() {
+void WaitForVirtualFlip() {
+  if (FlipAt != 0) AdvanceVirtualTimeTo(FlipAt);
+}
+
+void QueueVirtualFlip() {
+  WaitForVirtualFlip();
   uint64_t next = Now * Settings.videoFramesPerSecond / OutputRate + 1;
   while (VideoFrameStart(next) <= Now) ++next;
-  AdvanceVirtualTimeTo(VideoFrameStart(next));
+  FlipAt = VideoFrameStart(next);
 }
+
+uint64_t QueuedVirtualFlipAt() { return FlipAt; }

@@ -1,9 +1,9 @@
 #pragma once
 // Virtual time: nothing waits on the wall clock. The caller moves time on; the
 // music renders exactly the audio that time needs and reports the position heard
-// at that time. Delay moves the clock by its wait; the show's virtual run
-// (app/virtual_show) has each presented frame move it to the start of the next
-// video frame. The capture of the show, vesper-play-module and the tests run on it.
+// at that time. Delay moves the clock by its wait; presenting moves it as a flipping
+// display does, with the video frames' starts as its retraces (app/virtual_show wires
+// it to the display). The capture of the show, vesper-play-module and the tests run on it.
 #include <cstdint>
 
 struct VirtualTimeSettings {
@@ -12,6 +12,9 @@ struct VirtualTimeSettings {
   // the music where it plays, silence elsewhere. May be null.
   void (*audio)(const int16_t* samples, uint32_t frames, void* user) = nullptr;
   void* user = nullptr;
+  // Called when a queued flip takes effect (at a video frame start, before any audio
+  // from that start on is handed over). May be null.
+  void (*flipped)() = nullptr;
 };
 
 // Time 0 starts now. Installs the virtual clock, and
@@ -28,6 +31,15 @@ uint32_t ReadVirtualMilliseconds();
 void WaitVirtualMilliseconds(uint32_t ms);
 void AdvanceVirtualTime(uint64_t frames);
 void AdvanceVirtualTimeTo(uint64_t frame);
-// To the first audio frame of the next video frame (video frame n starts at
-// n * 44100 / videoFramesPerSecond, rounded down).
-void AdvanceVirtualTimeToNextVideoFrame();
+
+// Presenting, as a display that flips at its retraces: video frame n starts at
+// n * 44100 / videoFramesPerSecond, rounded down, and each start is a retrace.
+// Before the back buffer is locked: time moves on until the previous frame's flip has
+// happened (at once when it has).
+void WaitForVirtualFlip();
+// After the flip was queued: it takes effect at the first video frame start strictly
+// after now, and presenting returns at once. A frame presented right after the one
+// before thus waits one video frame; a paced one, presented a budget after it, none.
+void QueueVirtualFlip();
+// The audio frame at which the queued flip takes effect; 0 when none is queued.
+uint64_t QueuedVirtualFlipAt();

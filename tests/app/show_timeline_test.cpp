@@ -119,6 +119,29 @@ TEST(WholeShow, EveryScenesFramesTakeItsBudget) {
   EXPECT_GT(planeFlashes, 0) << "no flash of the plane was seen";
 }
 
+// Presenting queues a flip for the next 60 Hz video frame start and returns; only the
+// next present waits for it. A paced frame, presented a whole budget (over 16.7 ms) after
+// the one before, never waits: its scene runs one frame a budget, 40 a second at 25 ms and
+// 30.3 at 33 ms. An unpaced frame waits for the flip before it: one a video frame (16 or
+// 17 ms on the millisecond clock), from the third frame of a scene on (the first is drawn
+// as the last present of the scene before returns, the second when that one's flip is done).
+TEST(WholeShow, PacedScenesPresentOneFrameABudgetAndTheOthersOneAVideoFrame) {
+  const ShowRun& run = WholeShow();
+  for (int scene = 1; scene <= 19; ++scene) {
+    const std::vector<const LoggedFrame*> frames = FramesOf(run, static_cast<uint8_t>(scene));
+    const uint32_t budget = showtest::BudgetsMs[scene - 1];
+    ASSERT_GE(frames.size(), 4u) << "scene " << scene;
+    for (size_t i = budget != 0 ? 1 : 2; i < frames.size(); ++i) {
+      const uint32_t interval = frames[i]->timeMs - frames[i - 1]->timeMs;
+      if (budget != 0) {
+        EXPECT_EQ(interval, budget) << "scene " << scene << " frame " << i;
+      } else {
+        EXPECT_TRUE(interval == 16 || interval == 17) << "scene " << scene << " frame " << i << ": " << interval;
+      }
+    }
+  }
+}
+
 TEST(WholeShow, EachSceneRunsFromItsFirstOrderToItsEndOrder) {
   const ShowRun& run = WholeShow();
   uint16_t firstOrder = 0;

@@ -208,6 +208,9 @@ struct FailureCase {
   const char* arguments;
   int status;
   const char* message;      // expected in standard error
+  // The show's own datafile rather than one of music alone, for a failure that shows only
+  // once a few frames have been presented (the first present returns before its frame shows).
+  bool wholeShow = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -216,7 +219,11 @@ class CaptureFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(CaptureFailure, OneClearLineAndNoFile) {
   const FailureCase& c = GetParam();
-  MakeDatafile(ShortSong());
+  if (c.wholeShow) {
+    UseShowDatafile();
+  } else {
+    MakeDatafile(ShortSong());
+  }
   ASSERT_EQ(RunCommand(c.setup), 0);
   const CaptureRun run = Capture("-o out.mp4 " + std::string(c.arguments), c.environment);
   EXPECT_EQ(run.status, c.status) << run.err;
@@ -231,7 +238,7 @@ const FailureCase FailureCases[] = {
     // The video cannot be written: a failing file step.
     {"NoFfmpeg", "true", "PATH=/nonexistent", "", 2, "cannot run ffmpeg: No such file or directory"},
     {"FfmpegFails", "mkdir -p fake && printf '#!/bin/sh\\nexit 3\\n' >fake/ffmpeg && chmod +x fake/ffmpeg",
-     "PATH=\"$PWD/fake:$PATH\"", "", 2, "ffmpeg failed while encoding the video (exit status 3)"},
+     "PATH=\"$PWD/fake:$PATH\"", "", 2, "ffmpeg failed while encoding the video (exit status 3)", true},
     // The show's own file error (exit status 2) is passed on.
     {"DatafileTooLarge", "truncate -s 10000001 Vesper.dat", "", "", 2, "nothing captured"},
     // The show cannot start its music and ends before showing anything.
