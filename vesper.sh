@@ -15,7 +15,7 @@ usage: ./vesper.sh [COMMAND]
   test               install the test packages too, build both configurations and run every test
   build              install the test packages too and build everything in Release
   fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
-  live-check [SECONDS] [--load N]
+  live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]
                      play the live show on a private virtual display and sound server
                      and measure it from outside (tools/live-check/live_check.sh)
   help               print this

@@ -4,11 +4,13 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "base/timing.h"
 
@@ -79,19 +81,28 @@ int FlashAndClick(double seconds) {
   std::thread flasher(Flash, display, window, gc);
   static int16_t block[BlockFrames * 2];
   const uint64_t total = static_cast<uint64_t>(seconds * Rate);
+  // When frame 0 of the stream was heard, estimated after every write from the server's
+  // latency report: one report can be a fragment off, so a click's flash is timed from
+  // the median of the latest estimates, and the clicks begin once there are enough of them.
+  std::vector<int64_t> heardZero, latest;
   for (uint64_t frame = 0; frame < total; frame += BlockFrames) {
-    const bool click = frame % ClickEvery < BlockFrames && frame >= ClickEvery;
+    const bool click = frame % ClickEvery < BlockFrames && frame >= 2 * ClickEvery;
     for (uint32_t i = 0; i < BlockFrames * 2; ++i) block[i] = 0;
     // A short loud square wave: an onset no recording can miss.
     if (click) {
       for (uint32_t i = 0; i < 64; ++i) block[2 * i] = block[2 * i + 1] = (i / 8) % 2 == 0 ? 20000 : -20000;
     }
     if (pa_simple_write(stream, block, sizeof block, &error) < 0) break;
+    // What was just written ends being heard after the latency.
+    const pa_usec_t latency = pa_simple_get_latency(stream, &error);
+    const int64_t written = static_cast<int64_t>(frame + BlockFrames);
+    heardZero.push_back(MonotonicNanos() + static_cast<int64_t>(latency) * 1000 - written * 1000000000 / Rate);
     if (click) {
-      // What was just written is heard after the latency; the click is the block's first frame.
-      const pa_usec_t latency = pa_simple_get_latency(stream, &error);
-      NextFlash.store(MonotonicNanos() + static_cast<int64_t>(latency) * 1000 -
-                      static_cast<int64_t>(BlockFrames) * 1000000000 / Rate);
+      const size_t recent = heardZero.size() < 255 ? heardZero.size() : 255;
+      latest.assign(heardZero.end() - static_cast<long>(recent), heardZero.end());
+      std::nth_element(latest.begin(), latest.begin() + static_cast<long>(recent / 2), latest.end());
+      // The click is the block's first frame.
+      NextFlash.store(latest[recent / 2] + static_cast<int64_t>(frame) * 1000000000 / Rate);
     }
   }
   pa_simple_drain(stream, &error);

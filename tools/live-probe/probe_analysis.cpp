@@ -1,5 +1,7 @@
 #include "probe_analysis.h"
 
+#include "calibration.h"
+#include "frame_log_reading.h"
 #include "frame_matching.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include <zlib.h>
 
+#include "app/show_table.h"
 #include "music/sound_library.h"
 
 namespace {
@@ -147,71 +150,6 @@ std::vector<int64_t> Flashes(const std::vector<Picture>& pictures, std::vector<s
   return flashes;
 }
 
-// The probe's own offset: flash seen minus click heard, on a program that does both at once.
-bool Calibrate(const std::string& folder, double* offsetMs, size_t* pairs) {
-  Stereo sound;
-  double zero = 0;
-  std::vector<Picture> pictures;
-  if (!ReadRaw(folder + "/sound.raw", &sound) || !RecordingClock(folder, &zero) || !ReadPictures(folder, &pictures)) {
-    return false;
-  }
-  std::vector<double> clicks;
-  size_t quietSince = 0;
-  for (size_t i = 0; i < sound.frames.size(); ++i) {
-    const auto left = static_cast<int16_t>(sound.frames[i] & 0xFFFF);
-    if (std::abs(left) < 8000) continue;
-    if (i - quietSince > Rate / 10 || clicks.empty()) clicks.push_back(zero + static_cast<double>(i) * 1e9 / Rate);
-    quietSince = i;
-  }
-  std::vector<double> offsets;
-  for (const int64_t flash : Flashes(pictures, nullptr)) {
-    for (const double click : clicks) {
-      const double offset = (static_cast<double>(flash) - click) / 1e6;
-      if (std::fabs(offset) < 100) offsets.push_back(offset);
-    }
-  }
-  *pairs = offsets.size();
-  *offsetMs = Median(offsets);
-  return !offsets.empty();
-}
-
-bool ReadLog(const std::string& path, std::vector<LogFrame>* frames) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  char line[1024];
-  if (std::fgets(line, sizeof line, file) == nullptr) {
-    std::fclose(file);
-    return false;
-  }
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    // frame,time_ms,order,row,scene,crc32,random,presented_ms,heard_ms
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char* c = line; *c != '\0' && *c != '\n'; ++c) {
-      if (*c == ',') {
-        fields.push_back(field);
-        field.clear();
-      } else {
-        field += *c;
-      }
-    }
-    fields.push_back(field);
-    if (fields.size() < 9) continue;
-    LogFrame frame{};
-    frame.number = std::strtoull(fields[0].c_str(), nullptr, 10);
-    frame.hasPosition = !fields[2].empty();
-    frame.order = static_cast<uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 10));
-    frame.row = static_cast<uint32_t>(std::strtoul(fields[3].c_str(), nullptr, 10));
-    frame.scene = std::atoi(fields[4].c_str());
-    frame.crc = static_cast<uint32_t>(std::strtoul(fields[5].c_str(), nullptr, 16));
-    frame.presentedMs = std::atof(fields[7].c_str());
-    frame.heardMs = fields[8].empty() ? -1 : std::atof(fields[8].c_str());
-    frames->push_back(frame);
-  }
-  std::fclose(file);
-  return true;
-}
-
 // The music as the show renders it: frames from its start to its first sound, and the
 // frame at which each row (order, row) is first heard, found by rendering the whole
 // song in the pieces the show renders it in (a row's time worked out from the tempo
@@ -339,7 +277,10 @@ double CaptureFrameAt(const Alignment& alignment, double r) {
 
 void PrintIntervals(const std::vector<LogFrame>& frames, double refreshHz) {
   // Budgets of the paced scenes; the others present once a refresh.
-  const std::map<int, double> budgets = {{3, 33}, {7, 25}, {8, 25}, {9, 25}, {10, 25}, {11, 25}, {12, 25}};
+  std::map<int, double> budgets;
+  for (int scene = 1; scene <= SceneCount; ++scene) {
+    if (TimelineScenes[scene - 1].budgetMs != 0) budgets[scene] = TimelineScenes[scene - 1].budgetMs;
+  }
   const double refreshMs = 1000.0 / refreshHz;
   std::printf("frame intervals (ms) per scene, from the frame log:\n");
   std::printf("  scene  frames  pacing   median   within +-2 ms   late\n");
@@ -371,6 +312,31 @@ void PrintIntervals(const std::vector<LogFrame>& frames, double refreshHz) {
 }
 }  // namespace
 
+bool MeasureCalibration(const std::string& folder, std::vector<double>* readingsMs) {
+  Stereo sound;
+  double zero = 0;
+  std::vector<Picture> pictures;
+  if (!ReadRaw(folder + "/sound.raw", &sound) || !RecordingClock(folder, &zero) || !ReadPictures(folder, &pictures)) {
+    return false;
+  }
+  std::vector<double> clicks;
+  size_t quietSince = 0;
+  for (size_t i = 0; i < sound.frames.size(); ++i) {
+    const auto left = static_cast<int16_t>(sound.frames[i] & 0xFFFF);
+    if (std::abs(left) < 8000) continue;
+    if (i - quietSince > Rate / 10 || clicks.empty()) clicks.push_back(zero + static_cast<double>(i) * 1e9 / Rate);
+    quietSince = i;
+  }
+  // Clicks come half a second apart: a flash within 100 ms of one is its pair.
+  for (const int64_t flash : Flashes(pictures, nullptr)) {
+    for (const double click : clicks) {
+      const double offset = (static_cast<double>(flash) - click) / 1e6;
+      if (std::fabs(offset) < 100) readingsMs->push_back(offset);
+    }
+  }
+  return true;
+}
+
 int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
   Stereo capture, recording;
   double zero = 0;
@@ -383,7 +349,7 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
     std::fprintf(stderr, "vesper-live-probe: cannot read the probe's recording in \"%s\"\n", settings.run.c_str());
     return 2;
   }
-  if (!ReadLog(settings.log, &frames)) {
+  if (!ReadFrameLog(settings.log, &frames)) {
     std::fprintf(stderr, "vesper-live-probe: cannot read the frame log \"%s\"\n", settings.log.c_str());
     return 2;
   }
@@ -421,10 +387,21 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
     }
   }
 
+  // The calibration: a figure in ms already worked out, or a folder of a flash-and-click run.
   double calibration = 0;
-  size_t calibrationPairs = 0;
-  const bool calibrated =
-      !settings.calibration.empty() && Calibrate(settings.calibration, &calibration, &calibrationPairs);
+  bool calibrated = false;
+  CalibrationReading reading;
+  if (!settings.calibration.empty()) {
+    char* end = nullptr;
+    calibration = std::strtod(settings.calibration.c_str(), &end);
+    calibrated = end != settings.calibration.c_str() && *end == '\0';
+    std::vector<double> readings;
+    if (!calibrated && MeasureCalibration(settings.calibration, &readings)) {
+      reading = SummariseCalibration(readings);
+      calibration = reading.offsetMs;
+      calibrated = reading.kept > 0;
+    }
+  }
   std::map<uint32_t, std::vector<size_t>> framesOfCrc;
   for (size_t k = 0; k < frames.size(); ++k) framesOfCrc[frames[k].crc].push_back(k);
   const auto frameOf = [&](const Picture& picture) -> long {
@@ -461,9 +438,12 @@ int AnalyseLiveRun(const ProbeAnalysisSettings& settings) {
                   frame.scene, frame.order, frame.row, seconds * 1000, frame.heardMs, offsets.back());
     }
   }
-  if (calibrated) {
-    std::printf("probe calibration: a flash and a click at the same instant read %+.1f ms (median of %zu)\n",
-                calibration, calibrationPairs);
+  if (calibrated && reading.total == 0) {
+    std::printf("probe calibration: %+.1f ms taken off every offset\n", calibration);
+  } else if (calibrated) {
+    std::printf("probe calibration: a flash and a click at the same instant read %+.1f ms (spread %.1f ms, %zu of %zu "
+                "flash-clicks kept)\n",
+                calibration, reading.spreadMs, reading.kept, reading.total);
   } else {
     std::printf("probe calibration: none (offsets below are uncorrected)\n");
   }

@@ -2,22 +2,31 @@
 //   record DIR SOURCE [SECONDS]     record a PulseAudio source and the largest window
 //   flash-click SECONDS             flash a window and click at the same instant (calibration)
 //   analyse RUN CALIBRATION LOG WAV MODULE   print gaps, A/V offsets and frame intervals
+//   calibrate DIR                   the probe's offset from a flash-and-click recording
+//   scenes LIVE.csv CAPTURE.csv     the scenes live against the capture
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/version.h"
+#include "calibration.h"
 #include "flash_click.h"
 #include "probe_analysis.h"
 #include "probe_record.h"
+#include "frame_log_reading.h"
+#include "scene_comparison.h"
 
 namespace {
 const char* const Manual =
     "usage:\n"
     "  vesper-live-probe record DIR SOURCE [SECONDS]\n"
     "  vesper-live-probe flash-click SECONDS\n"
+    "  vesper-live-probe calibrate DIR\n"
     "  vesper-live-probe analyse RUN CALIBRATION LOG.csv CAPTURE.wav MODULE.xm [LOG_START_MS]\n"
+    "  vesper-live-probe scenes LIVE.csv CAPTURE.csv\n"
     "\n"
     "Measures the live show from outside, with one monotonic clock, on the X display of\n"
     "DISPLAY and the PulseAudio server of PULSE_SERVER (./vesper.sh live-check runs it).\n"
@@ -27,19 +36,31 @@ const char* const Manual =
     "          SIGINT or SIGTERM or SECONDS have passed.\n"
     "flash-click  shows a window that turns white at the moment a click leaves the sound\n"
     "          device, twice a second: recorded by the probe, its offset is the probe's own.\n"
+    "calibrate reads a recording of flash-click in DIR: every flash against its click gives\n"
+    "          a reading; readings more than 3 ms (or three times their spread) from their\n"
+    "          median are set aside. Prints OFFSET_MS SPREAD_MS KEPT TOTAL on one line (the mean\n"
+    "          and standard deviation of the readings kept); exit status 1 when fewer than 10\n"
+    "          were kept or the spread is over 3 ms.\n"
     "analyse   compares the recording in RUN with the capture's WAV of the same datafile\n"
     "          (gaps where the sound ran dry), measures every flash of the show against the\n"
     "          first sound of its row (the frame found in the show's --log by its CRC, the\n"
-    "          row's time from MODULE, the probe's offset from the CALIBRATION folder taken\n"
-    "          off; \"-\" for none) and prints the frame intervals of each scene. With\n"
+    "          row's time from MODULE, the probe's offset CALIBRATION taken off: a figure in ms,\n"
+    "          or a folder read as calibrate does; \"-\" for none) and prints the frame\n"
+    "          intervals of each scene. With\n"
     "          LOG_START_MS (the monotonic clock of the log's presented_ms 0, which the show\n"
     "          prints at its end) it also measures how long a presented frame takes to show\n"
     "          and how far the show's heard_ms is from what the recording heard then.\n"
     "          With VESPER_PROBE_DETAIL set it prints every flash it measured.\n"
+    "scenes    compares the show's --log with vesper-capture's --log of the same datafile:\n"
+    "          each paced scene by frame number (frames a second of each, and the share of live\n"
+    "          frames that show the capture's frame of the same number in the scene, or the one\n"
+    "          before or after it), the other scenes by position (the share of live frames that\n"
+    "          show one of the capture's pictures at the same order, row and scene).\n"
     "\n"
     "Exit status: 0 done (analyse: the sound was heard and matches the capture); 1 bad\n"
-    "input or a usage error (analyse: the sound was not heard or does not match); 2 when\n"
-    "a file, the display or the sound server fails.\n";
+    "input or a usage error (analyse: the sound was not heard or does not match;\n"
+    "calibrate: the reading is not steady); 2 when a file, the display or the sound server\n"
+    "fails.\n";
 
 [[noreturn]] void Usage() {
   std::fputs("vesper-live-probe: wrong arguments; see vesper-live-probe --help\n", stderr);
@@ -79,6 +100,27 @@ int main(int argc, char** argv) {
     settings.module = argv[6];
     if (argc == 8) settings.logStartMs = std::atof(argv[7]);
     return AnalyseLiveRun(settings);
+  }
+  if (command == "calibrate" && argc == 3) {
+    std::vector<double> readings;
+    if (!MeasureCalibration(argv[2], &readings)) {
+      std::fprintf(stderr, "vesper-live-probe: cannot read the probe's recording in \"%s\"\n", argv[2]);
+      return 2;
+    }
+    const CalibrationReading reading = SummariseCalibration(readings);
+    std::printf("%+.1f %.1f %zu %zu\n", reading.offsetMs, reading.spreadMs, reading.kept, reading.total);
+    return CalibrationSteady(reading) ? 0 : 1;
+  }
+  if (command == "scenes" && argc == 4) {
+    std::vector<LogFrame> live, capture;
+    for (const auto& [path, frames] : {std::pair{argv[2], &live}, std::pair{argv[3], &capture}}) {
+      if (!ReadFrameLog(path, frames)) {
+        std::fprintf(stderr, "vesper-live-probe: cannot read the frame log \"%s\"\n", path);
+        return 2;
+      }
+    }
+    PrintSceneComparison(ComparePacedScenes(live, capture), CompareUnpacedScenesByPosition(live, capture));
+    return 0;
   }
   Usage();
 }

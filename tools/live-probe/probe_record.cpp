@@ -167,7 +167,7 @@ int RecordScreen(const ProbeRecordSettings& settings, int64_t endNanos) {
   Window window = 0;
   int width = 0, height = 0;
   int64_t lastLook = 0;
-  std::vector<uint8_t> previous;
+  std::vector<uint32_t> previous;
   std::vector<uint32_t> frame(PictureWidth * PictureHeight);
   while (!Stop.load() && (endNanos == 0 || MonotonicNanos() < endNanos)) {
     const int64_t now = MonotonicNanos();
@@ -202,12 +202,12 @@ int RecordScreen(const ProbeRecordSettings& settings, int64_t endNanos) {
     }
     const int64_t after = MonotonicNanos();
     if (read) {
-      const size_t bytes = static_cast<size_t>(picture.image->bytes_per_line) * picture.image->height;
-      const auto* data = reinterpret_cast<const uint8_t*>(picture.image->data);
-      if (previous.size() != bytes || std::memcmp(previous.data(), data, bytes) != 0) {
-        previous.assign(data, data + bytes);
-        uint32_t brightness = 0;
-        ReadBackFrame(picture.image, width, height, &frame, &brightness);
+      // Only the pixels read back are compared: a large window's other pixels are the
+      // scaled copies of the same ones (or its black borders).
+      uint32_t brightness = 0;
+      ReadBackFrame(picture.image, width, height, &frame, &brightness);
+      if (previous != frame) {
+        previous = frame;
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(frame.data()), static_cast<uInt>(frame.size() * 4)));
         // The picture was read somewhere between the request and its answer.
