@@ -2,6 +2,10 @@
 
 #include "base/frame_buffer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The part of a picture placed at (x, y) that lies inside the frame buffer:
@@ -21,31 +25,86 @@ ClipRect ClipToFrame(const Picture& picture, int x, int y) {
   return r;
 }
 
-// Runs pixelOp(destination, source) over every visible pixel of the picture at (x, y).
-template <typename PixelOp>
-void ForEachVisiblePixel(const Picture& picture, int x, int y, PixelOp pixelOp) {
+// Runs pixelOp(destination, source) over every visible pixel of the picture at (x, y);
+// fourAtOnce(destination, source, count) first does as many of a row's pixels as it
+// can, four at a time, and returns how many it did.
+template <typename PixelOp, typename FourAtOnce>
+void ForEachVisiblePixel(const Picture& picture, int x, int y, PixelOp pixelOp, FourAtOnce fourAtOnce) {
   if (picture.pixels == nullptr) return;
   const ClipRect r = ClipToFrame(picture, x, y);
   if (r.i0 >= r.i1 || r.j0 >= r.j1) return;
   for (int j = r.j0; j < r.j1; ++j) {
     const uint32_t* source = picture.pixels + static_cast<long>(j) * picture.width;
     uint32_t* target = FrameBuffer + (y + j) * FrameWidth + x;
-    for (int i = r.i0; i < r.i1; ++i) target[i] = pixelOp(target[i], source[i]);
+    const int done = fourAtOnce(target + r.i0, source + r.i0, r.i1 - r.i0);
+    for (int i = r.i0 + done; i < r.i1; ++i) target[i] = pixelOp(target[i], source[i]);
   }
 }
 
 constexpr uint32_t FourthByte = 0xFF000000u;
 
+#if defined(__SSE2__)
+using Four = __m128i;
+inline Four Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const Four*>(p)); }
+inline void Store(uint32_t* p, Four v) { _mm_storeu_si128(reinterpret_cast<Four*>(p), v); }
+// The colour bytes of colour, the fourth bytes of old.
+inline Four KeepFourthBytes(Four colour, Four old) {
+  const Four mask = _mm_set1_epi32(0x00FFFFFF);
+  return _mm_or_si128(_mm_and_si128(colour, mask), _mm_andnot_si128(mask, old));
+}
+
+// The low 16 bits of each product s x b hold the 8 bits that are kept.
+int ScaleFour(uint32_t* target, const uint32_t* source, int count, uint32_t b) {
+  const Four zero = _mm_setzero_si128(), factor = _mm_set1_epi16(static_cast<short>(b));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Four s = Load(source + i);
+    const Four lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), factor), 8);
+    const Four hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), factor), 8);
+    Store(target + i, KeepFourthBytes(_mm_packus_epi16(lo, hi), Load(target + i)));
+  }
+  return i;
+}
+
+// A sum above 255 is 255 whatever the addend past 255, so the addend saturates too.
+int AddFour(uint32_t* target, const uint32_t* source, int count, uint32_t a) {
+  const Four addend = _mm_set1_epi8(static_cast<char>(a > 255 ? 255 : a));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Store(target + i, KeepFourthBytes(_mm_adds_epu8(Load(source + i), addend), Load(target + i)));
+  }
+  return i;
+}
+
+int KeyFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
+  const Four k = _mm_set1_epi32(static_cast<int>(key));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Four s = Load(source + i);
+    const Four transparent = _mm_cmpeq_epi32(s, k);
+    Store(target + i, _mm_or_si128(_mm_and_si128(transparent, Load(target + i)), _mm_andnot_si128(transparent, s)));
+  }
+  return i;
+}
+#else
+int ScaleFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int AddFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int KeyFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+#endif
+
 }  // namespace
 
 void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
   const uint32_t b = brightness;
-  ForEachVisiblePixel(picture, x, y, [b](uint32_t target, uint32_t source) {
-    const uint32_t blue = ((source & 0xFF) * b >> 8) & 0xFF;
-    const uint32_t green = (((source >> 8) & 0xFF) * b >> 8) & 0xFF;
-    const uint32_t red = (((source >> 16) & 0xFF) * b >> 8) & 0xFF;
-    return (target & FourthByte) | blue | (green << 8) | (red << 16);
-  });
+  ForEachVisiblePixel(
+      picture, x, y,
+      [b](uint32_t target, uint32_t source) {
+        const uint32_t blue = ((source & 0xFF) * b >> 8) & 0xFF;
+        const uint32_t green = (((source >> 8) & 0xFF) * b >> 8) & 0xFF;
+        const uint32_t red = (((source >> 16) & 0xFF) * b >> 8) & 0xFF;
+        return (target & FourthByte) | blue | (green << 8) | (red << 16);
+      },
+      [b](uint32_t* target, const uint32_t* source, int count) { return ScaleFour(target, source, count, b); });
 }
 
 void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend) {
@@ -54,15 +113,19 @@ void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend)
     const uint32_t sum = channel + a;
     return sum > 255 ? 255u : sum;
   };
-  ForEachVisiblePixel(picture, x, y, [add](uint32_t target, uint32_t source) {
-    return (target & FourthByte) | add(source & 0xFF) | (add((source >> 8) & 0xFF) << 8) |
-           (add((source >> 16) & 0xFF) << 16);
-  });
+  ForEachVisiblePixel(
+      picture, x, y,
+      [add](uint32_t target, uint32_t source) {
+        return (target & FourthByte) | add(source & 0xFF) | (add((source >> 8) & 0xFF) << 8) |
+               (add((source >> 16) & 0xFF) << 16);
+      },
+      [a](uint32_t* target, const uint32_t* source, int count) { return AddFour(target, source, count, a); });
 }
 
 void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key) {
-  ForEachVisiblePixel(picture, x, y,
-                      [key](uint32_t target, uint32_t source) { return source != key ? source : target; });
+  ForEachVisiblePixel(
+      picture, x, y, [key](uint32_t target, uint32_t source) { return source != key ? source : target; },
+      [key](uint32_t* target, const uint32_t* source, int count) { return KeyFour(target, source, count, key); });
 }
 
 void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value) {
