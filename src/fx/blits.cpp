@@ -198,9 +198,78 @@ void BlurPassGroup() {
   for (int s = Last + 1; s < Last + G; ++s) edgeStep(s);
 }
 
+#if defined(__SSE2__)
+// Channel-wise floor((a + b) / 2) of four pixels: the byte average rounds up, so
+// one comes off where the sum is odd.
+inline __m128i AverageFour(__m128i a, __m128i b) {
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+
+// G passes in one sweep as above, but with pass q trailing pass q - 1 by two
+// pixels: the right neighbour pass q needs was then made by pass q - 1 a step
+// earlier, so every pass of a step works at once, one lane of two registers each
+// (lane 0 of the first holds pass 0). A step moves the lanes up by one, the next
+// source pixel entering lane 0, and averages. The steps where some pass lies
+// before its first pixel or past its last one go pass by pass.
+template <int G>
+void BlurPassLanes() {
+  static_assert(G >= 1 && G <= 8);
+  uint32_t* const pixels = FrameBuffer;
+  constexpr int Last = BlurEnd - 1;
+  constexpr int Lag = 2 * (G - 1);  // the last pass is this many pixels behind the first
+  const uint32_t edge = pixels[BlurEnd] & 0x00FFFFFFu;
+  alignas(16) uint32_t left[8] = {};
+  for (int q = 0; q < G; ++q) left[q] = pixels[0] & 0x00FFFFFFu;
+  // Step s: pass q works on pixel s - 2q, taking pixel s - 2q + 1 of pass q - 1,
+  // which that pass made in step s - 1 (so the passes go from the last down).
+  auto edgeStep = [&](int s) {
+    for (int q = G - 1; q >= 0; --q) {
+      const int n = s - 2 * q;
+      if (n < BlurFirst || n > Last) continue;
+      const uint32_t right = q == 0 ? pixels[n + 1] & 0x00FFFFFFu : (n == Last ? edge : left[q - 1]);
+      left[q] = AverageClearColour(left[q], right);
+      if (q == G - 1) pixels[n] = left[q];
+    }
+  };
+  for (int s = BlurFirst; s < BlurFirst + Lag; ++s) edgeStep(s);
+  __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
+  __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(left + 4));
+  for (int s = BlurFirst + Lag; s <= Last; ++s) {
+    const __m128i source = _mm_cvtsi32_si128(static_cast<int>(pixels[s + 1] & 0x00FFFFFFu));
+    const __m128i rightLow = _mm_or_si128(_mm_slli_si128(low, 4), source);
+    if constexpr (G > 4) {
+      const __m128i rightHigh = _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12));
+      high = AverageFour(high, rightHigh);
+      low = AverageFour(low, rightLow);
+      pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 4 * (G - 5))));
+    } else {
+      low = AverageFour(low, rightLow);
+      pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(low, 4 * (G - 1))));
+    }
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(left), low);
+  _mm_store_si128(reinterpret_cast<__m128i*>(left + 4), high);
+  for (int s = Last + 1; s <= Last + Lag; ++s) edgeStep(s);
+}
+#endif
+
 constexpr int BlurGroupLimit = 8;  // more chains than this run out of registers
 
 void BlurPasses(int group) {
+#if defined(__SSE2__)
+  switch (group) {
+    case 1: BlurPassLanes<1>(); break;
+    case 2: BlurPassLanes<2>(); break;
+    case 3: BlurPassLanes<3>(); break;
+    case 4: BlurPassLanes<4>(); break;
+    case 5: BlurPassLanes<5>(); break;
+    case 6: BlurPassLanes<6>(); break;
+    case 7: BlurPassLanes<7>(); break;
+    case 8: BlurPassLanes<8>(); break;
+    default: break;
+  }
+  return;
+#endif
   switch (group) {
     case 1: BlurPassGroup<1>(); break;
     case 2: BlurPassGroup<2>(); break;

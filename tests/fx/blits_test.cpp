@@ -131,7 +131,7 @@ TEST(Blits, BlurLeavesPixelZeroAndTheLastRowAndCarriesAcrossRows) {
 TEST(Blits, RepeatedBlurEqualsSinglePassesOnNoise) {
   static uint32_t expected[FramePixels];
   std::mt19937 random(7);
-  for (int passes : {0, 1, 2, 3, 7, 8, 9, 16, 17}) {
+  for (int passes = 0; passes <= 17; ++passes) {
     SCOPED_TRACE(passes);
     for (uint32_t& p : FrameBuffer) p = random();
     std::memcpy(expected, FrameBuffer, sizeof(expected));
