@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "raster/depth_buffer.h"
+#include "raster/textured_triangle.h"
 #include "raster/triangle_clip.h"
 #include "raster/triangle_fill.h"
 #include "raster_test_frame.h"
@@ -87,6 +89,45 @@ TEST(SpanFillerShortCut, FourAtOnceFillsAsPixelByPixel) {
     std::copy(DepthBuffer, DepthBuffer + FramePixels, depthA.begin());
     ASSERT_EQ(edges.leftX, edgesB.leftX);
     ASSERT_EQ(edges.leftZ, edgesB.leftZ);
+  }
+}
+
+// Triangles in front, crossing the near plane, partly and wholly off the screen,
+// with vertices exactly on the plane and on the screen's edges: drawn from
+// prepared vertices they fill and test the same pixels as drawn from scratch.
+TEST(PreparedTriangles, DrawAsTheWholeRasteriserDoes) {
+  std::mt19937 random(27);
+  std::uniform_real_distribution<float> across(-25.0f, 25.0f), depth(-2.0f, 60.0f), texture(-2.0f, 2.0f);
+  const uint32_t* texels = rastertest::CoordTexture();
+  static rastertest::GuardedFrame fromScratch, prepared;
+  std::vector<uint32_t> depthsFromScratch(FramePixels);
+  const float f = 222.22223f;
+  for (int round = 0; round < 400; ++round) {
+    std::fill(DepthBuffer, DepthBuffer + FramePixels, 0xFFFFFFFFu);
+    fromScratch.Reset(0);
+    prepared.Reset(0);
+    // Placed by where they land on the screen (some off it), then sent to their depth.
+    ClipVertex v[60];
+    for (ClipVertex& p : v) {
+      float z = depth(random);
+      // Just behind the plane (3.1 as a single is below 3.1) and just in front.
+      if (random() % 8 == 0) z = random() % 2 == 0 ? 3.1f : std::nextafter(3.1f, 4.0f);
+      float sx = across(random) * 8.0f, sy = across(random) * 5.0f;
+      // On the screen's edges: the first column (-160) and the top row (-100).
+      if (random() % 8 == 0) sx = -160.0f;
+      if (random() % 8 == 0) sy = -100.0f;
+      p = {sx * z / f, sy * z / f, z, texture(random), texture(random)};
+    }
+    for (int t = 0; t + 2 < 60; t += 3) DrawTexturedTriangle(v[t], v[t + 1], v[t + 2], texels, fromScratch.pixels, f);
+    std::copy(DepthBuffer, DepthBuffer + FramePixels, depthsFromScratch.begin());
+    std::fill(DepthBuffer, DepthBuffer + FramePixels, 0xFFFFFFFFu);
+    PreparedVertex ready[60];
+    for (int k = 0; k < 60; ++k) PrepareVertex(v[k], f, ready[k]);
+    for (int t = 0; t + 2 < 60; t += 3) DrawPreparedTriangle(ready[t], ready[t + 1], ready[t + 2], texels, prepared.pixels, f);
+    ASSERT_TRUE(std::equal(std::begin(prepared.pixels), std::end(prepared.pixels), std::begin(fromScratch.pixels)))
+        << "round " << round;
+    ASSERT_TRUE(std::equal(depthsFromScratch.begin(), depthsFromScratch.end(), DepthBuffer)) << "round " << round;
+    ASSERT_TRUE(prepared.GuardsIntact());
   }
 }
 
