@@ -207,18 +207,19 @@ inline __m128i AverageFour(__m128i a, __m128i b) {
 
 // G passes in one sweep as above, but with pass q trailing pass q - 1 by two
 // pixels: the right neighbour pass q needs was then made by pass q - 1 a step
-// earlier, so every pass of a step works at once, one lane of two registers each
-// (lane 0 of the first holds pass 0). A step moves the lanes up by one, the next
-// source pixel entering lane 0, and averages. The steps where some pass lies
-// before its first pixel or past its last one go pass by pass.
+// earlier, so every pass of a step works at once, each in a lane of up to three
+// registers (lane 0 of the first holds pass 0). A step moves the lanes up by one,
+// the next source pixel entering lane 0, and averages. The steps where some pass
+// lies before its first pixel or past its last one go pass by pass.
 template <int G>
 void BlurPassLanes() {
-  static_assert(G >= 1 && G <= 8);
+  static_assert(G >= 1 && G <= 12);
+  constexpr int Registers = (G + 3) / 4;
   uint32_t* const pixels = FrameBuffer;
   constexpr int Last = BlurEnd - 1;
   constexpr int Lag = 2 * (G - 1);  // the last pass is this many pixels behind the first
   const uint32_t edge = pixels[BlurEnd] & 0x00FFFFFFu;
-  alignas(16) uint32_t left[8] = {};
+  alignas(16) uint32_t left[4 * Registers] = {};
   for (int q = 0; q < G; ++q) left[q] = pixels[0] & 0x00FFFFFFu;
   // Step s: pass q works on pixel s - 2q, taking pixel s - 2q + 1 of pass q - 1,
   // which that pass made in step s - 1 (so the passes go from the last down).
@@ -232,32 +233,34 @@ void BlurPassLanes() {
     }
   };
   for (int s = BlurFirst; s < BlurFirst + Lag; ++s) edgeStep(s);
-  __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
-  __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(left + 4));
+  __m128i lanes[Registers];
+  for (int k = 0; k < Registers; ++k) lanes[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(left + 4 * k));
   for (int s = BlurFirst + Lag; s <= Last; ++s) {
-    const __m128i source = _mm_cvtsi32_si128(static_cast<int>(pixels[s + 1] & 0x00FFFFFFu));
-    const __m128i rightLow = _mm_or_si128(_mm_slli_si128(low, 4), source);
-    if constexpr (G > 4) {
-      const __m128i rightHigh = _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12));
-      high = AverageFour(high, rightHigh);
-      low = AverageFour(low, rightLow);
-      pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 4 * (G - 5))));
-    } else {
-      low = AverageFour(low, rightLow);
-      pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(low, 4 * (G - 1))));
-    }
+    __m128i right[Registers];
+    right[0] = _mm_or_si128(_mm_slli_si128(lanes[0], 4),
+                            _mm_cvtsi32_si128(static_cast<int>(pixels[s + 1] & 0x00FFFFFFu)));
+    for (int k = 1; k < Registers; ++k) right[k] = _mm_or_si128(_mm_slli_si128(lanes[k], 4), _mm_srli_si128(lanes[k - 1], 12));
+    for (int k = 0; k < Registers; ++k) lanes[k] = AverageFour(lanes[k], right[k]);
+    pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lanes[(G - 1) / 4], 4 * ((G - 1) % 4))));
   }
-  _mm_store_si128(reinterpret_cast<__m128i*>(left), low);
-  _mm_store_si128(reinterpret_cast<__m128i*>(left + 4), high);
+  for (int k = 0; k < Registers; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(left + 4 * k), lanes[k]);
   for (int s = Last + 1; s <= Last + Lag; ++s) edgeStep(s);
 }
 #endif
 
+#if defined(__SSE2__)
+constexpr int BlurGroupLimit = 12;  // three registers of lanes
+#else
 constexpr int BlurGroupLimit = 8;  // more chains than this run out of registers
+#endif
 
 void BlurPasses(int group) {
 #if defined(__SSE2__)
   switch (group) {
+    case 12: BlurPassLanes<12>(); break;
+    case 11: BlurPassLanes<11>(); break;
+    case 10: BlurPassLanes<10>(); break;
+    case 9: BlurPassLanes<9>(); break;
     case 1: BlurPassLanes<1>(); break;
     case 2: BlurPassLanes<2>(); break;
     case 3: BlurPassLanes<3>(); break;
@@ -286,8 +289,9 @@ void BlurPasses(int group) {
 }  // namespace
 
 void BlurRowsRepeated(int passes) {
-  // Groups of nearly equal size: 17 passes run as 6 + 6 + 5, not 8 + 8 + 1,
-  // since a small group is bound by its chain's latency rather than its work.
+  // Groups of nearly equal size: 17 passes run as 9 + 8 (or 6 + 6 + 5), not
+  // 12 + 5 (or 8 + 8 + 1), since a small group is bound by its chain's latency
+  // rather than its work.
   const int groups = (passes + BlurGroupLimit - 1) / BlurGroupLimit;
   for (int g = 0; g < groups; ++g) {
     const int group = passes / (groups - g) + (passes % (groups - g) != 0 ? 1 : 0);
