@@ -2,6 +2,10 @@
 
 #include "base/frame_buffer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 WarpCell WarpGrid[WarpGridColumns * WarpGridRows];
 
 uint8_t WrapCorrection(uint8_t a, uint8_t b) {
@@ -36,7 +40,7 @@ BlockChannel SetUpChannel(uint8_t tl, uint8_t tr, uint8_t bl) {
 
 }  // namespace
 
-void RenderWarpGrid(const Picture& texture) {
+void RenderWarpGridReadable(const Picture& texture) {
   if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
   const uint32_t* texels = texture.pixels;
   for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
@@ -71,4 +75,80 @@ void RenderWarpGrid(const Picture& texture) {
       }
     }
   }
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Four pixels of a block row at once. Only bits 16-23 of texel byte x shade count,
+// and of the shade's bits only 0-23: with the shade split into its low 16 bits
+// (lo) and the rest (hi), those bits are (byte x lo) >> 16 plus byte x hi, modulo
+// 256, which 16-bit lanes give exactly (a high and a low product).
+inline __m128i ShadeTexels(__m128i texels, __m128i shades) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_set1_epi16(0x00FF);
+  const __m128i s01 = _mm_unpacklo_epi32(shades, shades);  // s0 s0 s1 s1
+  const __m128i s23 = _mm_unpackhi_epi32(shades, shades);
+  const __m128i lo01 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s01, 0x00), 0x00);
+  const __m128i hi01 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s01, 0x55), 0x55);
+  const __m128i lo23 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s23, 0x00), 0x00);
+  const __m128i hi23 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s23, 0x55), 0x55);
+  const __m128i t01 = _mm_unpacklo_epi8(texels, zero);
+  const __m128i t23 = _mm_unpackhi_epi8(texels, zero);
+  const __m128i c01 = _mm_and_si128(_mm_add_epi16(_mm_mulhi_epu16(t01, lo01), _mm_mullo_epi16(t01, hi01)), bytes);
+  const __m128i c23 = _mm_and_si128(_mm_add_epi16(_mm_mulhi_epu16(t23, lo23), _mm_mullo_epi16(t23, hi23)), bytes);
+  return _mm_packus_epi16(c01, c23);
+}
+
+// 0, 1, 2 and 3 steps across a block row.
+inline __m128i Columns(int32_t across) {
+  const uint32_t a = static_cast<uint32_t>(across);
+  return _mm_set_epi32(static_cast<int>(3 * a), static_cast<int>(2 * a), static_cast<int>(a), 0);
+}
+#endif
+
+}  // namespace
+
+void RenderWarpGrid(const Picture& texture) {
+#if defined(__SSE2__)
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+  const uint32_t* texels = texture.pixels;
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i texelRow = _mm_set1_epi32(0xFF00), texelColumn = _mm_set1_epi32(0xFF);
+  for (int by = 0; by < WarpGridRows - 1; ++by) {
+    for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
+      const WarpCell& tl = WarpCellAt(bx, by);
+      const WarpCell& tr = WarpCellAt(bx + 1, by);
+      const WarpCell& bl = WarpCellAt(bx, by + 1);
+      BlockChannel u = SetUpChannel(tl.u, tr.u, bl.u);
+      BlockChannel v = SetUpChannel(tl.v, tr.v, bl.v);
+      BlockChannel shade = SetUpChannel(tl.shade, tr.shade, bl.shade);
+      // px x across for the four columns, wrapping as the running sums do.
+      const __m128i uAcross = Columns(u.across);
+      const __m128i vAcross = Columns(v.across);
+      const __m128i sAcross = Columns(shade.across);
+      uint32_t* row = FrameBuffer + (4 * by) * FrameWidth + 4 * bx;
+      for (int py = 0; py < 4; ++py, row += FrameWidth) {
+        const __m128i cu = _mm_add_epi32(_mm_set1_epi32(u.left), uAcross);
+        const __m128i cv = _mm_add_epi32(_mm_set1_epi32(v.left), vAcross);
+        const __m128i cs = _mm_add_epi32(_mm_set1_epi32(shade.left), sAcross);
+        const __m128i index =
+            _mm_or_si128(_mm_and_si128(cv, texelRow), _mm_and_si128(_mm_srli_epi32(cu, 8), texelColumn));
+        alignas(16) uint32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const __m128i fetched = _mm_set_epi32(static_cast<int>(texels[at[3]]), static_cast<int>(texels[at[2]]),
+                                              static_cast<int>(texels[at[1]]), static_cast<int>(texels[at[0]]));
+        const __m128i shaded = ShadeTexels(fetched, cs);
+        __m128i* target = reinterpret_cast<__m128i*>(row);
+        const __m128i old = _mm_loadu_si128(target);
+        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(shaded, colour), _mm_andnot_si128(colour, old)));
+        u.left -= u.down;
+        v.left -= v.down;
+        shade.left -= shade.down;
+      }
+    }
+  }
+#else
+  RenderWarpGridReadable(texture);
+#endif
 }

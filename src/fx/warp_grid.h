@@ -29,3 +29,7 @@ uint8_t WrapCorrection(uint8_t a, uint8_t b);
 // kept) from the grid and a texture of 256 x 256 pixels, read with a pitch of
 // 256. A texture of any other size draws nothing.
 void RenderWarpGrid(const Picture& texture);
+
+// The same, one pixel and channel at a time as the steps are written out; the
+// one above does four pixels at once where the processor can.
+void RenderWarpGridReadable(const Picture& texture);

@@ -41,8 +41,6 @@ float MinorDeterminant(const Matrix4& m, int r, int c) {
 
 }  // namespace
 
-Vector3 MakeVector(float x, float y, float z) { return {x, y, z}; }
-
 Vector3 VecSub(Vector3 a, Vector3 b) {
   return {Single(double(a.x) - b.x), Single(double(a.y) - b.y), Single(double(a.z) - b.z)};
 }
@@ -77,14 +75,6 @@ Matrix4 MatMultiply(const Matrix4& a, const Matrix4& b) {
                          double(a.m[i][2]) * b.m[2][j] + double(a.m[i][3]) * b.m[3][j]);
     }
   }
-  return r;
-}
-
-Vector3 TransformPoint(const Matrix4& m, Vector3 p) {
-  Vector3 r;
-  r.x = Single(double(p.x) * m.m[0][0] + double(p.y) * m.m[1][0] + double(p.z) * m.m[2][0] + m.m[3][0]);
-  r.y = Single(double(p.x) * m.m[0][1] + double(p.y) * m.m[1][1] + double(p.z) * m.m[2][1] + m.m[3][1]);
-  r.z = Single(double(p.x) * m.m[0][2] + double(p.y) * m.m[1][2] + double(p.z) * m.m[2][2] + m.m[3][2]);
   return r;
 }
 

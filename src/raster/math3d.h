@@ -21,7 +21,8 @@ struct ScreenPoint {
   int32_t x, y;
 };
 
-Vector3 MakeVector(float x, float y, float z);
+// Inline: every vertex of every frame goes through these.
+inline Vector3 MakeVector(float x, float y, float z) { return {x, y, z}; }
 Vector3 VecSub(Vector3 a, Vector3 b);
 Vector3 VecCross(Vector3 a, Vector3 b);
 Vector3 VecNormalize(Vector3 a);  // the length is rounded to single before the divisions
@@ -31,7 +32,12 @@ Vector3 VecScale(Vector3 a, float s);
 Matrix4 MatIdentity();
 Matrix4 MatMultiply(const Matrix4& a, const Matrix4& b);
 // (p, 1) x M without the division: column 3 is ignored.
-Vector3 TransformPoint(const Matrix4& m, Vector3 p);
+inline Vector3 TransformPoint(const Matrix4& m, Vector3 p) {
+  const double x = p.x, y = p.y, z = p.z;
+  return {static_cast<float>(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0]),
+          static_cast<float>(x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1]),
+          static_cast<float>(x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2])};
+}
 Matrix4 MatTranslate(const Matrix4& m, Vector3 t);
 Matrix4 MatScale(const Matrix4& m, Vector3 s);
 // M x RY(-a.y) x RX(-a.x) x RZ(-a.z): the angles are negated.

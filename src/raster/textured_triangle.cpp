@@ -25,3 +25,24 @@ void DrawTexturedTriangle(const ClipVertex& p0, const ClipVertex& p1, const Clip
                  texels, frameBuffer);
   }
 }
+
+void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared) {
+  prepared.camera = vertex;
+  prepared.onScreen = false;
+  if (!(double(vertex.z) >= NearPlane)) return;
+  const ClipVertex projected = ProjectVertex(vertex, f);
+  if (!(projected.x <= 319.0f && projected.x >= 0.0f && projected.y >= 0.0f && projected.y <= 199.0f)) return;
+  prepared.screen = ToScreenVertex(projected);
+  prepared.onScreen = true;
+}
+
+void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                          const uint32_t* texels, uint32_t* frameBuffer, float f) {
+  if (a.onScreen && b.onScreen && c.onScreen) {
+    if (texels == nullptr || frameBuffer == nullptr) return;
+    // The near clip gives (b, c, a); the four screen passes turn it to (c, a, b).
+    FillTriangle(c.screen, a.screen, b.screen, texels, frameBuffer);
+    return;
+  }
+  DrawTexturedTriangle(a.camera, b.camera, c.camera, texels, frameBuffer, f);
+}

@@ -11,3 +11,18 @@
 // pixels; f: screen pixels per unit of x/z and y/z.
 void DrawTexturedTriangle(const ClipVertex& p0, const ClipVertex& p1, const ClipVertex& p2,
                           const uint32_t* texels, uint32_t* frameBuffer, float f);
+
+// A mesh's vertex made ready once for every triangle that shares it: when it lies
+// in front of the near plane and projects onto the screen, its screen vertex.
+struct PreparedVertex {
+  ClipVertex camera;
+  ScreenVertex screen;
+  bool onScreen;
+};
+void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared);
+
+// The same as DrawTexturedTriangle(a.camera, b.camera, c.camera, ...): a triangle
+// of three vertices in front and on the screen needs no clipping, and its fan is
+// the one triangle (c, a, b), which the clips' turning of the polygon leaves.
+void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                          const uint32_t* texels, uint32_t* frameBuffer, float f);

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/round_half_even.h"
+
 namespace {
 
 float Single(double value) { return static_cast<float>(value); }
@@ -11,7 +13,7 @@ float Single(double value) { return static_cast<float>(value); }
 // A projected coordinate: rounded half to even, kept inside the single range
 // so that a vertex just in front of the plane cannot overflow the store.
 float WholeSingle(double value) {
-  value = std::nearbyint(value);
+  value = RoundToWhole(value);
   if (value > FLT_MAX) return FLT_MAX;
   if (value < -FLT_MAX) return -FLT_MAX;
   return Single(value);
@@ -51,6 +53,9 @@ bool Inside(const ClipVertex& p, const ScreenEdge& edge) {
   const float c = edge.cutsX ? p.x : p.y;
   return edge.keepBelow ? c <= edge.bound : c >= edge.bound;
 }
+
+// Inside all four screen edges (false for NaN, as the edge tests are).
+bool OnScreen(const ClipVertex& p) { return p.x <= 319.0f && p.x >= 0.0f && p.y >= 0.0f && p.y <= 199.0f; }
 
 // The other fields at the crossing, interpolated linearly in screen space with
 // per-unit slopes rounded to single.
@@ -116,19 +121,29 @@ ClipVertex ProjectVertex(const ClipVertex& vertex, float f) {
 
 void ClipPolygonToScreen(ScreenPolygon& polygon) {
   if (polygon.count > ScreenPolygonCapacity) polygon.count = ScreenPolygonCapacity;
+  // Most polygons lie wholly on the screen. Then each of the four passes below
+  // only turns the polygon by one vertex, so together they turn it by 4 mod n.
+  const int n = polygon.count;
+  bool allOnScreen = n > 0;
+  for (int k = 0; k < n && allOnScreen; ++k) allOnScreen = OnScreen(polygon.vertices[k]);
+  if (allOnScreen) {
+    const int turn = 4 % n;
+    if (turn != 0) std::rotate(polygon.vertices, polygon.vertices + turn, polygon.vertices + n);
+    return;
+  }
   static const ScreenEdge edges[4] = {
       {true, 319.0f, true}, {true, 0.0f, false}, {false, 0.0f, false}, {false, 199.0f, true}};
   for (const ScreenEdge& edge : edges) ClipScreenEdge(polygon, edge);
 }
 
 ScreenVertex ToScreenVertex(const ClipVertex& vertex) {
-  // llrint rounds half to even and, unlike a cast, is defined for any input;
-  // the narrowing keeps the low bits.
+  // Rounded half to even as llrint does and, unlike a cast, defined for any
+  // input; the narrowing keeps the low bits.
   ScreenVertex s;
-  s.x = static_cast<uint16_t>(std::llrint(319.0 - vertex.x));
-  s.y = static_cast<uint16_t>(std::llrint(double(vertex.y)));
-  s.u = static_cast<uint16_t>(std::llrint(double(vertex.u) * 256.0));
-  s.v = static_cast<uint16_t>(std::llrint(double(vertex.v) * 256.0));
-  s.z = static_cast<int32_t>(std::llrint(double(vertex.z) * 65536.0));
+  s.x = static_cast<uint16_t>(RoundToInt64(319.0 - vertex.x));
+  s.y = static_cast<uint16_t>(RoundToInt64(double(vertex.y)));
+  s.u = static_cast<uint16_t>(RoundToInt64(double(vertex.u) * 256.0));
+  s.v = static_cast<uint16_t>(RoundToInt64(double(vertex.v) * 256.0));
+  s.z = static_cast<int32_t>(RoundToInt64(double(vertex.z) * 65536.0));
   return s;
 }

@@ -5,6 +5,10 @@
 
 #include "raster/depth_buffer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // 32-bit shift and difference that wrap instead of overflowing.
@@ -45,7 +49,7 @@ int32_t WideQuotient(int64_t numerator, int32_t divisor) { return static_cast<in
 
 }  // namespace
 
-void FillSpans(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, const uint32_t* texels,
+void FillSpansReadable(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, const uint32_t* texels,
                uint32_t* frameBuffer) {
   const uint32_t dU = static_cast<uint32_t>(g.dU), dV = static_cast<uint32_t>(g.dV),
                  dZ = static_cast<uint32_t>(g.dZ);
@@ -70,6 +74,90 @@ void FillSpans(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, c
         z += dZ;
         ++x;
       } while (x <= last);
+    }
+    e.leftX += static_cast<uint32_t>(e.leftXStep);
+    e.leftU += static_cast<uint32_t>(e.leftUStep);
+    e.leftV += static_cast<uint32_t>(e.leftVStep);
+    e.leftZ += static_cast<uint32_t>(e.leftZStep);
+    e.rightX += static_cast<uint32_t>(e.rightXStep);
+    ++y;
+  } while (y < endRow);
+}
+
+namespace {
+
+// One row's pixels x to last (at least one), depth-tested.
+inline void FillRow(uint32_t* pixels, uint32_t* depths, uint32_t x, uint32_t last, uint32_t u, uint32_t v,
+                    uint32_t z, uint32_t dU, uint32_t dV, uint32_t dZ, const uint32_t* texels) {
+#if defined(__SSE2__)
+  // Four pixels at once: the pixels of a row are distinct, so their tests and
+  // writes do not depend on each other. Every texel is fetched (its index is
+  // always inside the texture) and only the pixels that pass are written.
+  if (last >= x + 3) {
+    // start + k step for k = 0..3, wrapping as the running sums do.
+    auto lanes = [](uint32_t start, uint32_t step) {
+      return _mm_add_epi32(_mm_set1_epi32(static_cast<int>(start)),
+                           _mm_set_epi32(static_cast<int>(3 * step), static_cast<int>(2 * step), static_cast<int>(step), 0));
+    };
+    __m128i lu = lanes(u, dU), lv = lanes(v, dV), lz = lanes(z, dZ);
+    const __m128i stepU = _mm_set1_epi32(static_cast<int>(4 * dU)), stepV = _mm_set1_epi32(static_cast<int>(4 * dV)),
+                  stepZ = _mm_set1_epi32(static_cast<int>(4 * dZ));
+    const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i rowMask = _mm_set1_epi32(0xFF00), columnMask = _mm_set1_epi32(0xFF);
+    for (; x + 3 <= last; x += 4) {
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depths + x));
+      // Unsigned depth > z, by flipping the sign bits for the signed compare.
+      const __m128i nearer = _mm_cmpgt_epi32(_mm_xor_si128(old, sign), _mm_xor_si128(lz, sign));
+      if (_mm_movemask_epi8(nearer) != 0) {
+        const __m128i index = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(lv, 8), rowMask),
+                                           _mm_and_si128(_mm_srli_epi32(lu, 16), columnMask));
+        alignas(16) uint32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const __m128i texel = _mm_set_epi32(static_cast<int>(texels[at[3]]), static_cast<int>(texels[at[2]]),
+                                            static_cast<int>(texels[at[1]]), static_cast<int>(texels[at[0]]));
+        __m128i* p = reinterpret_cast<__m128i*>(pixels + x);
+        __m128i* d = reinterpret_cast<__m128i*>(depths + x);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(nearer, texel), _mm_andnot_si128(nearer, _mm_loadu_si128(p))));
+        _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(nearer, lz), _mm_andnot_si128(nearer, old)));
+      }
+      lu = _mm_add_epi32(lu, stepU);
+      lv = _mm_add_epi32(lv, stepV);
+      lz = _mm_add_epi32(lz, stepZ);
+    }
+    if (x > last) return;
+    u = static_cast<uint32_t>(_mm_cvtsi128_si32(lu));
+    v = static_cast<uint32_t>(_mm_cvtsi128_si32(lv));
+    z = static_cast<uint32_t>(_mm_cvtsi128_si32(lz));
+  }
+#endif
+  do {
+    if (depths[x] > z) {
+      pixels[x] = texels[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+      depths[x] = z;
+    }
+    u += dU;
+    v += dV;
+    z += dZ;
+    ++x;
+  } while (x <= last);
+}
+
+}  // namespace
+
+void FillSpans(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, const uint32_t* texels,
+               uint32_t* frameBuffer) {
+  const uint32_t dU = static_cast<uint32_t>(g.dU), dV = static_cast<uint32_t>(g.dV),
+                 dZ = static_cast<uint32_t>(g.dZ);
+  int y = startRow;
+  do {
+    const uint32_t x = e.leftX >> 16;
+    uint32_t last = e.rightX >> 16;
+    // Edges between on-screen vertices stay on the screen; the test keeps a
+    // caller's stray values from reaching outside the buffers.
+    if (x < FrameWidth && y >= 0 && y < FrameHeight) {
+      if (last >= FrameWidth) last = FrameWidth - 1;
+      FillRow(frameBuffer + y * FrameWidth, DepthBuffer + y * FrameWidth, x, last, e.leftU, e.leftV, e.leftZ, dU, dV,
+              dZ, texels);
     }
     e.leftX += static_cast<uint32_t>(e.leftXStep);
     e.leftU += static_cast<uint32_t>(e.leftUStep);

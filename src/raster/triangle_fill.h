@@ -24,6 +24,11 @@ struct SpanGradients {
 void FillSpans(SpanEdges& edges, const SpanGradients& gradients, int startRow, int endRow,
                const uint32_t* texels, uint32_t* frameBuffer);
 
+// The same, one pixel at a time as the steps are written out; the one above
+// tests and writes four pixels of a row at once where the processor can.
+void FillSpansReadable(SpanEdges& edges, const SpanGradients& gradients, int startRow, int endRow,
+                       const uint32_t* texels, uint32_t* frameBuffer);
+
 // Draws the triangle a, b, c (any order). Vertices off the screen (only a
 // caller that skipped the clipping makes them) draw nothing.
 void FillTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const uint32_t* texels,

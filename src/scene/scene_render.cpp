@@ -17,8 +17,9 @@ namespace {
 constexpr int WobblingObject = 1;
 constexpr uint8_t GlowRadius = 10;
 
-// One object's vertices in camera space while its faces are drawn.
-ClipVertex CameraVertices[SceneVertexCapacity];
+// One object's vertices in camera space while its faces are drawn, each
+// projected once for all the faces that share it.
+PreparedVertex CameraVertices[SceneVertexCapacity];
 
 float Single(double value) { return static_cast<float>(value); }
 
@@ -119,13 +120,14 @@ void DrawPass(const Scene& scene, const Matrix4& view, uint32_t* frameBuffer) {
       const SceneVertex& world = object.workVertices[k];
       const Vector3 p = TransformPoint(view, MakeVector(world.x, world.y, world.z));
       // Depths near the eye are clamped before the rasteriser's own near clip.
-      CameraVertices[k] = {p.x, p.y, std::fabs(p.z) < 1.0f ? 1.0f : p.z, world.u, world.v};
+      PrepareVertex({p.x, p.y, std::fabs(p.z) < 1.0f ? 1.0f : p.z, world.u, world.v}, scene.projectionScale,
+                    CameraVertices[k]);
     }
     for (int j = 0; j <= object.lastFace; ++j) {
       const SceneFace& face = object.faces[j];
       const TextureSlot& slot = scene.textureSlots[face.material];
       if (!UsableTexture(slot) || face.a >= vertexCount || face.b >= vertexCount || face.c >= vertexCount) continue;
-      DrawTexturedTriangle(CameraVertices[face.a], CameraVertices[face.b], CameraVertices[face.c], slot.pixels,
+      DrawPreparedTriangle(CameraVertices[face.a], CameraVertices[face.b], CameraVertices[face.c], slot.pixels,
                            frameBuffer, scene.projectionScale);
     }
   }

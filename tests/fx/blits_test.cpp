@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "base/frame_buffer.h"
 #include "fx_fixtures.h"
@@ -130,7 +131,7 @@ TEST(Blits, BlurLeavesPixelZeroAndTheLastRowAndCarriesAcrossRows) {
 TEST(Blits, RepeatedBlurEqualsSinglePassesOnNoise) {
   static uint32_t expected[FramePixels];
   std::mt19937 random(7);
-  for (int passes : {0, 1, 2, 3, 7, 8, 9, 16, 17}) {
+  for (int passes = 0; passes <= 17; ++passes) {
     SCOPED_TRACE(passes);
     for (uint32_t& p : FrameBuffer) p = random();
     std::memcpy(expected, FrameBuffer, sizeof(expected));
@@ -138,6 +139,51 @@ TEST(Blits, RepeatedBlurEqualsSinglePassesOnNoise) {
     std::swap_ranges(FrameBuffer, FrameBuffer + FramePixels, expected);
     for (int p = 0; p < passes; ++p) BlurRows();
     ASSERT_EQ(std::memcmp(FrameBuffer, expected, sizeof(expected)), 0);
+  }
+}
+
+// Every colour byte against every brightness and every addend, in rows of widths
+// that do and do not divide by four, the fourth byte of the destination kept; and
+// the key over pixels that equal it in one byte less each time.
+TEST(Blits, EveryByteAndParameterFollowTheChannelRule) {
+  constexpr int Width = 259;  // a row of 64 fours and three single pixels
+  std::vector<uint32_t> source(Width * 4);
+  for (int n = 0; n < Width * 4; ++n) source[n] = ((static_cast<uint32_t>(n % 256) * 0x00010101u) ^ (uint32_t(n / 256) << 8)) | 0x5A000000u;
+  const Picture picture{Width, 4, source.data()};
+  auto channels = [](uint32_t s, uint32_t before, auto rule) {
+    uint32_t out = before & 0xFF000000u;
+    for (int k = 0; k < 3; ++k) out |= (rule((s >> (8 * k)) & 0xFF) & 0xFF) << (8 * k);
+    return out;
+  };
+  int wrong = 0;
+  for (uint32_t p = 0; p <= 65535; p += (p < 1024 ? 1 : 61)) {
+    for (int additive = 0; additive < 2; ++additive) {
+      for (int n = 0; n < FramePixels; ++n) FrameBuffer[n] = 0xC3000000u | static_cast<uint32_t>(n);
+      if (additive != 0) {
+        BlitAdditive(picture, 30, 7, static_cast<uint16_t>(p));
+      } else {
+        BlitScaled(picture, 30, 7, static_cast<uint16_t>(p));
+      }
+      for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < Width; ++i) {
+          const int n = (7 + j) * FrameWidth + 30 + i;
+          const uint32_t s = source[j * Width + i], before = 0xC3000000u | static_cast<uint32_t>(n);
+          const uint32_t expected = additive != 0 ? channels(s, before, [p](uint32_t c) { return c + p > 255 ? 255 : c + p; })
+                                                  : channels(s, before, [p](uint32_t c) { return c * p >> 8; });
+          wrong += FrameBuffer[n] != expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+
+  const uint32_t key = 0x00336699u;
+  std::vector<uint32_t> keyed(Width);
+  for (int i = 0; i < Width; ++i) keyed[i] = i % 3 == 0 ? key : key ^ (1u << (i % 32));
+  FillFrame(0x11);
+  BlitKeyed(Picture{Width, 1, keyed.data()}, 5, 3, key);
+  for (int i = 0; i < Width; ++i) {
+    EXPECT_EQ(FrameBuffer[3 * FrameWidth + 5 + i], i % 3 == 0 ? 0x11111111u : keyed[i]) << i;
   }
 }
 

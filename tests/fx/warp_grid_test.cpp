@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "base/frame_buffer.h"
 #include "fx_fixtures.h"
 
@@ -135,6 +139,36 @@ TEST_F(WarpGridTest, WritesEveryPixelAndRefusesTexturesOfOtherSizes) {
     FillFrame(9);
     RenderWarpGrid(other->picture);
     for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0x09090909u) << other->picture.width << " x " << other->picture.height;
+  }
+}
+
+// The four-pixel renderer against the one written out step by step, on grids of
+// random bytes (wraps, shades that step over 200 and pass 1.0, far corners below
+// zero) and a texture holding every byte value in every channel.
+TEST(WarpGridFast, SameAsWrittenOutOnRandomGrids) {
+  std::mt19937 random(27);
+  const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, [](int c, int r) {
+    const uint32_t n = static_cast<uint32_t>(r * 256 + c) * 2654435761u;
+    return (n & 0xFFFFFF00u) | static_cast<uint32_t>(c ^ r);
+  });
+  std::vector<uint32_t> expected(FramePixels);
+  for (int round = 0; round < 40; ++round) {
+    for (WarpCell& cell : WarpGrid) {
+      const uint32_t bits = random();
+      // Every third round keeps the values near each other, as the producers do.
+      cell = round % 3 == 0 ? WarpCell{uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), 0}
+                            : WarpCell{uint8_t(100 + (bits & 15)), uint8_t(250 + (bits >> 8 & 15)),
+                                       uint8_t(190 + (bits >> 16 & 31)), 0};
+    }
+    for (int n = 0; n < FramePixels; ++n) FrameBuffer[n] = static_cast<uint32_t>(random());
+    const std::vector<uint32_t> before(FrameBuffer, FrameBuffer + FramePixels);
+    RenderWarpGridReadable(texture.picture);
+    std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+    std::copy(before.begin(), before.end(), FrameBuffer);
+    RenderWarpGrid(texture.picture);
+    int differ = 0;
+    for (int n = 0; n < FramePixels; ++n) differ += FrameBuffer[n] != expected[n];
+    ASSERT_EQ(differ, 0) << "round " << round;
   }
 }
 

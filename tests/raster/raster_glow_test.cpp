@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "raster/glow.h"
 #include "raster_test_frame.h"
@@ -63,6 +65,45 @@ TEST(Glow, CornersAndFarCentres) {
     int changed = 0;
     for (uint32_t p : frame.pixels) changed += p != 0;
     EXPECT_EQ(changed, c.pixels < 0 ? 0 : quarter) << c.name;
+  }
+}
+
+// The glow as written out: every offset of the square, the circle test, the
+// screen test, round(radius - distance) x 10 in 8 bits, then each colour byte
+// limited to 255.
+void ReferenceGlow(uint16_t cx, uint16_t cy, int r, uint32_t* frame) {
+  for (int i = -r; i <= r; ++i) {
+    for (int j = -r; j <= r; ++j) {
+      if (i * i + j * j > r * r) continue;
+      const int x = cx + i, y = cy + j;
+      if (y < 0 || y >= FrameHeight || x < 0 || x >= FrameWidth) continue;
+      const uint8_t add = static_cast<uint8_t>(std::lrint(r - std::sqrt(double(i * i + j * j))) * 10);
+      uint8_t* bytes = reinterpret_cast<uint8_t*>(&frame[y * FrameWidth + x]);
+      for (int k = 0; k < 3; ++k) bytes[k] = static_cast<uint8_t>(bytes[k] + add > 255 ? 255 : bytes[k] + add);
+    }
+  }
+}
+
+// Every colour byte value meets every value a glow can add (radii up to 255 add
+// any multiple of 10 modulo 256), near the edges and the corners as well.
+TEST(Glow, EveryRadiusAndByteAsWrittenOut) {
+  GuardedFrame frame;
+  std::vector<uint32_t> expected(FramePixels);
+  const uint16_t centres[][2] = {{160, 100}, {0, 0}, {319, 199}, {3, 197}, {316, 2}, {400, 100}, {65535, 65535}};
+  for (int r = 0; r <= 255; r += (r < 30 ? 1 : 15)) {
+    for (const auto& c : centres) {
+      for (int n = 0; n < FramePixels; ++n) {
+        const uint32_t v = static_cast<uint32_t>(n) * 2654435761u;
+        frame.pixels[n] = (v & 0xFF000000u) | ((n & 0xFF) * 0x010101u ^ (v & 0x00FFFF00u));
+      }
+      std::copy(std::begin(frame.pixels), std::end(frame.pixels), expected.begin());
+      DrawGlow(c[0], c[1], static_cast<uint8_t>(r), frame.pixels);
+      ReferenceGlow(c[0], c[1], r, expected.data());
+      int differ = 0;
+      for (int n = 0; n < FramePixels; ++n) differ += frame.pixels[n] != expected[n];
+      EXPECT_EQ(differ, 0) << "radius " << r << " at " << c[0] << "," << c[1];
+      EXPECT_TRUE(frame.GuardsIntact());
+    }
   }
 }
 
