@@ -102,11 +102,11 @@ void MeasureFrame(const ShowFrame& frame, void*) {
   LastFrameMs = now;
 }
 
-// Virtual time's own steps, timed: moving on to the next video frame after each
-// present, and Delay's waits in the paced scenes; both render the music they cover.
-void TimedAdvanceToNextVideoFrame() {
+// Virtual time's own steps, timed: waiting for the previous flip before a present,
+// and Delay's waits in the paced scenes; both render the music they cover.
+void TimedWaitForFlip() {
   const double start = ThreadMs();
-  AdvanceVirtualTimeToNextVideoFrame();
+  WaitForVirtualFlip();
   MusicMs += ThreadMs() - start;
 }
 
@@ -123,7 +123,7 @@ ShowRunFigures RunShowOnce() {
   MusicMs = 0;
   PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
   // The steps PrepareVirtualShow installs, each wrapped in a stopwatch.
-  SetPresentHook(TimedAdvanceToNextVideoFrame);
+  SetPresentHooks(TimedWaitForFlip, QueueVirtualFlip);
   SetClockSource(ClockSource{ReadVirtualMilliseconds, TimedWait});
   SetShowFrameObserver(MeasureFrame, nullptr);
   SetProgramEndHook(ThrowProgramEnded);
