@@ -68,7 +68,9 @@ int FlashAndClick(double seconds) {
   const pa_sample_spec format{PA_SAMPLE_S16LE, Rate, 2};
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<uint32_t>(-1);
-  attributes.tlength = BlockFrames * 4 * 8;
+  // 186 ms queued: a writer held up on a busy machine does not let the stream run dry,
+  // which would play the click later than its flash.
+  attributes.tlength = BlockFrames * 4 * 32;
   attributes.prebuf = static_cast<uint32_t>(-1);
   attributes.minreq = static_cast<uint32_t>(-1);
   int error = 0;
