@@ -21,6 +21,9 @@ usage: ./vesper.sh [COMMAND]
   web [--port N]     install what the web build needs, build the show for WebAssembly in
                      build-web/, write the static site to build-web/site/ and serve it on
                      http://127.0.0.1:N/ (8080 by default) until Ctrl-C
+  web-check [SECONDS] [--load N]
+                     play the page in Chromium on the live-check's private display and
+                     sound server and measure it from outside as the live-check does
   help               print this
 Packages come from tools/packages.txt: [play] for play, [play] and [web] for web, [play]
 and [test] for the rest ([web] too for test).
@@ -79,7 +82,7 @@ check_arguments() {  # command, arguments...
         esac
       done
       ;;
-    live-check)
+    live-check | web-check)
       [ -f tools/live-check/live_check.sh ] || usage_error "live-check needs tools/live-check/live_check.sh, which this checkout does not have"
       ;;
     *)
@@ -274,7 +277,7 @@ check_arguments "$command" "$@"
 case "$command" in
   play) say_how_play_goes; install_packages '[play]' ;;
   web) install_packages '[play]' '[web]' ;;
-  test) install_packages '[play]' '[test]' '[web]' ;;
+  test | web-check) install_packages '[play]' '[test]' '[web]' ;;
   *) install_packages '[play]' '[test]' ;;
 esac
 case "$command" in
@@ -284,4 +287,11 @@ case "$command" in
   fuzz) fuzz "$@" ;;
   live-check) build_release; exec tools/live-check/live_check.sh "$@" ;;
   web) build_web; serve_web "$web_port" ;;
+  web-check)
+    build_release
+    build_web
+    [ -f build-web/npm/node_modules/playwright-core/package.json ] || tools/web/browser_check.sh --install-only
+    VESPER_LIVE_CHECK_PLAYER="node $root/tools/web/web_check_player.mjs" VESPER_LIVE_CHECK_UNSCALED=1 \
+      VESPER_LIVE_CHECK_NAME="Web check" exec tools/live-check/live_check.sh --screen 640x400 "$@"
+    ;;
 esac

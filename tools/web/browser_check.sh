@@ -4,6 +4,7 @@
 # same datafile (build/bin/vesper-capture --no-video): the whole show's frame log and
 # sound in virtual time, then the page's behaviours (tools/web/browser_test.mjs).
 # usage: browser_check.sh [FROM TO]...   (parts of the show instead of the whole)
+#        browser_check.sh --install-only  (only install playwright-core)
 # Run from the top of the checkout after ./vesper.sh has built build/ and build-web/.
 set -euo pipefail
 playwright_version=1.66.0
@@ -17,6 +18,8 @@ if [ ! -f build-web/npm/node_modules/playwright-core/package.json ]; then
   mkdir -p build-web/npm
   npm install --no-audit --no-fund --silent --prefix build-web/npm "playwright-core@$playwright_version" >/dev/null
 fi
+
+[ "${1:-}" = --install-only ] && exit 0
 
 # The native capture of the whole show or of each part, and the CRC-32 of its sound.
 sound_crc() {

@@ -7,9 +7,9 @@
 // when everything holds, 1 otherwise (each failure named on standard error).
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import {serveSite} from './static_server.mjs';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require(process.env.VESPER_PLAYWRIGHT || 'playwright-core');
@@ -31,25 +31,7 @@ const extra = {
   '/bad/truncated.dat': datafile.subarray(0, Math.floor(datafile.length / 3)),
   '/bad/not-a-datafile.dat': Buffer.from('This is a text file, not a datafile.\n'),
 };
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png'};
-const server = http.createServer((request, response) => {
-  const asked = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  const name = asked === '/' ? '/index.html' : asked;
-  let body = extra[name];
-  if (!body) {
-    const file = path.join(site, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-    if (fs.existsSync(file) && fs.statSync(file).isFile()) body = fs.readFileSync(file);
-  }
-  if (!body) {
-    response.writeHead(404).end('not found');
-    return;
-  }
-  response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream',
-                           'Content-Length': body.length});
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const {server, base} = await serveSite(site, extra);
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesper-chromium-'));
 // A fresh profile for every run (playwright passes it as --user-data-dir).

@@ -3,7 +3,7 @@
 // hands it over as Module.vesperAudio. The module renders on the page's own thread,
 // whenever the show gives the page its turn (a present, a wait) and from a timer,
 // into pieces that are scheduled back to back on the context's timeline, so they
-// play without gaps; about 400 ms stay queued.
+// play without gaps; about 600 ms stay queued.
 //
 // What is heard: the context's output timestamp says which moment of its timeline
 // leaves the speaker at which moment of the page's clock (the device's latency
@@ -22,7 +22,7 @@
 
 namespace {
 constexpr uint32_t PieceFrames = 2048;
-constexpr uint64_t QueuedFrames = OutputRate * 400 / 1000;
+constexpr uint64_t QueuedFrames = OutputRate * 600 / 1000;
 
 bool Running = false;
 bool Started = false;
@@ -42,7 +42,8 @@ EM_JS(void, StartContext, (double first), {
   const sound = Module.vesperSound;
   const context = sound.context;
   if (context.state === "suspended") context.resume();
-  const start = context.currentTime + 0.05;
+  // Room for the first pieces to be rendered and queued before the first one is due.
+  const start = context.currentTime + 0.15;
   sound.anchors = [{frame: first, time: start}];
   sound.scheduled = first;
   sound.timer = setInterval(() => { if (Module._vesper_sound_top_up) Module._vesper_sound_top_up(); }, 10);
