@@ -60,7 +60,40 @@ async function pageClockOffsetMs() {
   return best.offset;
 }
 
+// The CPU time and peak memory of the browser's processes (every descendant of this
+// one), read from /proc while they still run: a browser's helpers are not all waited
+// for by this process, so its own rusage would miss them.
+function browserProcesses() {
+  const parents = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), {parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12])});
+    } catch (error) { /* gone meanwhile */ }
+  }
+  const mine = new Set([process.pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, info] of parents) {
+      if (!mine.has(pid) && mine.has(info.parent)) { mine.add(pid); grown = true; }
+    }
+  }
+  mine.delete(process.pid);
+  let ticks = 0, peakKb = 0, sumKb = 0;
+  for (const pid of mine) {
+    ticks += parents.get(pid).cpu;
+    try {
+      const match = /VmHWM:\s+([0-9]+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (match) { peakKb = Math.max(peakKb, Number(match[1])); sumKb += Number(match[1]); }
+    } catch (error) { /* gone meanwhile */ }
+  }
+  return {count: mine.size, cpuSeconds: ticks / 100, peakKb, sumKb};
+}
+
 let status = 1;
+const startedAt = process.hrtime.bigint();
 try {
   await page.goto(`${base}?scale=1&log=1`);
   await page.waitForFunction(() => window.vesperReady === true);
@@ -68,8 +101,28 @@ try {
   await page.click('#play');
   const offset = await pageClockOffsetMs();
   await page.waitForFunction(() => window.vesperEnded === 1, null, {timeout: 0, polling: 500});
-  const result = await page.evaluate(() => ({log: window.vesperLiveLog || '', status: window.vesperExitStatus}));
+  const result = await page.evaluate(() => ({log: window.vesperLiveLog || '', status: window.vesperExitStatus,
+                                              work: (window.vesperShow && window.vesperShow.vesperFrameWorkMs) || []}));
+  // The page's own work for each frame of the scenes (the log's frame numbers count presents).
+  const sceneWork = [];
+  for (const line of result.log.split('\n').slice(1)) {
+    const fields = line.split(',');
+    const scene = Number(fields[4]);
+    if (scene >= 1 && scene <= 19 && result.work[Number(fields[0])] >= 0) sceneWork.push(result.work[Number(fields[0])]);
+  }
+  if (sceneWork.length > 0) {
+    sceneWork.sort((a, b) => a - b);
+    const over = sceneWork.filter((ms) => ms > 8).length;
+    lines.push(`vesper: the page's own work for a frame of the scenes (drawing and presenting, waits left out): ` +
+               `${sceneWork.length} frames, median ${sceneWork[Math.floor(sceneWork.length / 2)].toFixed(1)} ms, ` +
+               `${over} over 8 ms, the longest ${sceneWork[sceneWork.length - 1].toFixed(1)} ms`);
+  }
   fs.writeFileSync(logPath, result.log);
+  const used = browserProcesses();
+  const wall = Number(process.hrtime.bigint() - startedAt) / 1e9;
+  lines.push(`vesper: the browser's ${used.count} processes: ${used.cpuSeconds.toFixed(1)} s of CPU over ` +
+             `${wall.toFixed(1)} s, ${(100 * used.cpuSeconds / wall).toFixed(1)} % of one core; peak memory ` +
+             `${(used.peakKb / 1024).toFixed(0)} MB in the largest, ${(used.sumKb / 1024).toFixed(0)} MB all together`);
   status = result.status;
   for (const line of lines) {
     process.stderr.write(`${line.replace(/presented_ms 0 is monotonic clock ([0-9.]+) ms/,

@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include "base/timing.h"
+#include "base/web/page_turns.h"
+
+namespace {
+int64_t Given = 0;
+}  // namespace
 
 uint32_t SystemClock() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
 
@@ -13,5 +18,9 @@ int64_t MonotonicNanos() { return static_cast<int64_t>(std::llround(emscripten_g
 void SleepUntilNanos(int64_t nanos) {
   const int64_t left = nanos - MonotonicNanos();
   if (left <= 0) return;
+  const int64_t before = MonotonicNanos();
   emscripten_sleep(static_cast<unsigned>((left + 999999) / 1000000));
+  Given += MonotonicNanos() - before;
 }
+
+int64_t NanosGivenToPage() { return Given; }

@@ -6,6 +6,8 @@
 #include <emscripten.h>
 
 #include "base/frame_buffer.h"
+#include "base/timing.h"
+#include "base/web/page_turns.h"
 #include "display/display.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
@@ -14,6 +16,15 @@ namespace {
 uint32_t Surface[FramePixels];
 uint32_t Rgba[FramePixels];
 bool ModeSet = false;
+
+// The show's own work for each frame: from the end of one flip's wait to the start of
+// the next, less what it slept in between (a paced frame's budget, Delay). The page
+// keeps it per presented frame (Module.vesperFrameWorkMs; the first has none).
+int64_t WorkStarted = 0, GivenAtStart = 0;
+
+EM_JS(void, RecordWork, (double ms), {
+  (Module.vesperFrameWorkMs = Module.vesperFrameWorkMs || []).push(ms);
+});
 
 EM_JS(int, OpenCanvas, (), {
   const canvas = Module.vesperCanvas;
@@ -95,7 +106,11 @@ bool Flip() {
     Rgba[i] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
   }
   PutOnCanvas(Rgba);
+  const int64_t work = MonotonicNanos() - WorkStarted - (NanosGivenToPage() - GivenAtStart);
+  RecordWork(WorkStarted != 0 ? static_cast<double>(work) / 1e6 : -1);
   WaitForPaint();
+  WorkStarted = MonotonicNanos();
+  GivenAtStart = NanosGivenToPage();
   return true;
 }
 }  // namespace

@@ -100,6 +100,9 @@ EM_JS(double, DeviceFrameHeard, (), {
   } else {
     time = context.currentTime - (context.outputLatency || 0) - (context.baseLatency || 0);
   }
+  // A stamp that is late to come (a busy machine holds the audio thread up) must not
+  // carry the estimate past what the context has rendered so far.
+  time = Math.min(time, context.currentTime);
   let anchor = sound.anchors[0];
   for (const later of sound.anchors) if (later.time <= time) anchor = later;
   return anchor.frame + Math.floor((time - anchor.time) * 44100);
@@ -107,14 +110,19 @@ EM_JS(double, DeviceFrameHeard, (), {
 
 EM_JS(int, ContextUnderruns, (), { return Module.vesperSound ? Module.vesperSound.underruns : 0; });
 
+uint64_t LatestHeard = 0;
+
+// Never back: a fresh stamp after a stale one may say a little less than was said before.
 uint64_t Heard() {
   if (!Started) return FirstFrame;
   if (!Running) return StoppedAt;
   const double device = DeviceFrameHeard();
   const uint64_t rendered = RenderedDeviceFrames();
-  if (device <= static_cast<double>(FirstFrame)) return FirstFrame;
-  const uint64_t frame = static_cast<uint64_t>(device);
-  return frame < rendered ? frame : rendered;
+  uint64_t frame = device <= static_cast<double>(FirstFrame) ? FirstFrame : static_cast<uint64_t>(device);
+  if (frame > rendered) frame = rendered;
+  if (frame < LatestHeard) frame = LatestHeard;
+  LatestHeard = frame;
+  return frame;
 }
 
 void TopUp() {
@@ -136,6 +144,7 @@ bool Open() {
 bool Start() {
   if (Running) return true;
   FirstFrame = RenderedDeviceFrames();
+  LatestHeard = FirstFrame;
   StartContext(static_cast<double>(FirstFrame));
   Started = true;
   Running = true;

@@ -230,6 +230,7 @@
     };
     const instance = await window.createVesper(module);
     running = instance;
+    window.vesperShow = instance;
     instance.FS.mkdir('/show');
     instance.FS.chdir('/show');
     instance.FS.writeFile('/show/Vesper.dat', bytes);
