@@ -18,8 +18,15 @@ usage: ./vesper.sh [COMMAND]
   live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]
                      play the live show on a private virtual display and sound server
                      and measure it from outside (tools/live-check/live_check.sh)
+  web [--port N]     install what the web build needs, build the show for WebAssembly in
+                     build-web/, write the static site to build-web/site/ and serve it on
+                     http://127.0.0.1:N/ (8080 by default) until Ctrl-C
+  web-check [SECONDS] [--load N]
+                     play the page in Chromium on the live-check's private display and
+                     sound server and measure it from outside as the live-check does
   help               print this
-Packages come from tools/packages.txt: [play] for play, [play] and [test] for the rest.
+Packages come from tools/packages.txt: [play] for play, [play] and [web] for web, [play]
+and [test] for the rest ([web] too for test).
 VESPER_SKIP_PACKAGES=1 skips the package step (on a machine without apt, once the
 equivalents of those packages are installed).
 EOF
@@ -59,7 +66,23 @@ check_arguments() {  # command, arguments...
       esac
       [ $((10#${1:-60})) -ge 1 ] || usage_error "fuzz SECONDS must be 1 or more (libFuzzer takes 0 as no limit)"
       ;;
-    live-check)
+    web)
+      web_port=8080
+      while [ $# -gt 0 ]; do
+        case "$1" in
+          --port)
+            [ $# -ge 2 ] || usage_error "web --port needs a port number"
+            case "$2" in '' | *[!0-9]*) usage_error "web --port takes a port number from 1 to 65535, not \"$2\"" ;; esac
+            [ "${#2}" -le 5 ] && [ $((10#$2)) -ge 1 ] && [ $((10#$2)) -le 65535 ] ||
+              usage_error "web --port takes a port number from 1 to 65535, not \"$2\""
+            web_port=$((10#$2))
+            shift 2
+            ;;
+          *) usage_error "web takes only --port N, not \"$1\"" ;;
+        esac
+      done
+      ;;
+    live-check | web-check)
       [ -f tools/live-check/live_check.sh ] || usage_error "live-check needs tools/live-check/live_check.sh, which this checkout does not have"
       ;;
     *)
@@ -136,6 +159,37 @@ build_for_play() {
   cmake --build build --target vesper vesper-capture vesper-datafile
 }
 
+# The show for WebAssembly and its static site in build-web/site/: the page and its
+# script, the module (vesper-web.js and .wasm), the default datafile and the icon.
+# libopenmpt and zlib are built from Debian's source packages once and kept in
+# build-web/libs (VESPER_WEB_JOBS compiles at once, all cores by default).
+build_web() {
+  if [ -f build/CMakeCache.txt ]; then
+    configure build
+  else
+    configure build -DCMAKE_BUILD_TYPE=Release -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF
+  fi
+  cmake --build build --target vesper-datafile vesper-icon
+  export NODE_PATH=/usr/share/nodejs
+  nice -n 10 tools/web/build_libraries.sh build-web "${VESPER_WEB_JOBS:-$(nproc)}"
+  # ccache does not know emscripten's compilers.
+  env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER emcmake cmake -S . -B build-web/cmake -G Ninja \
+    -DVESPER_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVESPER_WEB_LIBS="$root/build-web/libs" >/dev/null
+  cmake --build build-web/cmake
+  local site=build-web/site
+  rm -rf "$site"
+  mkdir -p "$site"
+  cp tools/web/page/index.html tools/web/page/vesper-page.js build-web/cmake/bin/vesper-web.js \
+    build-web/cmake/bin/vesper-web.wasm build/Vesper.dat "$site/"
+  cp build/share/icons/*.png "$site/vesper.png"
+  echo "web: the site is in $root/$site"
+}
+
+serve_web() {  # port
+  echo "web: serving the show on http://127.0.0.1:$1/ (Ctrl-C ends)"
+  exec python3 -m http.server "$1" --bind 127.0.0.1 --directory build-web/site
+}
+
 # The show reads "Vesper.dat" from its working folder: the build makes the default one in build/.
 play() {
   build_for_play
@@ -162,6 +216,13 @@ run_tests() {
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
   echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly) =="
   tools/live-check/live_check.sh 30 || status=1
+  echo "== Browser test (the web build in Chromium: the whole show's frames and sound against the capture, the page) =="
+  if build_web; then
+    tools/web/browser_check.sh || status=1
+  else
+    echo "the web build failed"
+    status=1
+  fi
   echo "== Fuzz smoke (each harness for a few seconds from its seeds) =="
   build_fuzz
   local smoke
@@ -215,6 +276,8 @@ esac
 check_arguments "$command" "$@"
 case "$command" in
   play) say_how_play_goes; install_packages '[play]' ;;
+  web) install_packages '[play]' '[web]' ;;
+  test | web-check) install_packages '[play]' '[test]' '[web]' ;;
   *) install_packages '[play]' '[test]' ;;
 esac
 case "$command" in
@@ -223,4 +286,12 @@ case "$command" in
   build) build_release ;;
   fuzz) fuzz "$@" ;;
   live-check) build_release; exec tools/live-check/live_check.sh "$@" ;;
+  web) build_web; serve_web "$web_port" ;;
+  web-check)
+    build_release
+    build_web
+    [ -f build-web/npm/node_modules/playwright-core/package.json ] || tools/web/browser_check.sh --install-only
+    VESPER_LIVE_CHECK_PLAYER="node $root/tools/web/web_check_player.mjs" VESPER_LIVE_CHECK_UNSCALED=1 \
+      VESPER_LIVE_CHECK_NAME="Web check" exec tools/live-check/live_check.sh --screen 640x400 "$@"
+    ;;
 esac

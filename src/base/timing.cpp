@@ -1,8 +1,5 @@
 #include "base/timing.h"
 
-#include <cerrno>
-#include <ctime>
-
 namespace {
 ClockSource Clock = {nullptr, nullptr};
 uint32_t StopwatchStart = 0;
@@ -19,25 +16,6 @@ PacedWaitCounts PacedWaits = {};
 
 bool OnSystemClock() { return Clock.read == nullptr; }
 }  // namespace
-
-void SleepUntilNanos(int64_t nanos) {
-  const timespec until{static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
-uint32_t SystemClock() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<uint32_t>(ms);
-}
-
-int64_t MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void SetClockSource(ClockSource source) { Clock = source; }
 

@@ -1,8 +1,6 @@
 // A display that needs no screen: the surface is memory, and the last flipped
 // frame stays readable for the capture of the show and for tests. An SDL window
 // on the offscreen driver still carries keyboard and close events when SDL has one.
-#include <SDL.h>
-
 #include <cstring>
 
 #include "display/display.h"
@@ -37,7 +35,7 @@ uint8_t GrantedDepth() {
 bool CreateWindow(WindowRecord* window) {
   *window = WindowRecord{nullptr, 0, true};
   if (StartSdlVideo("offscreen") || StartSdlVideo("dummy")) {
-    CreateSdlWindow(window, 0, 0, 320, 200, SDL_WINDOW_SHOWN);
+    CreateSdlWindow(window, 0, 0, 320, 200, WindowShownFlag);
     window->alive = true;
   }
   HideMouseCursor();

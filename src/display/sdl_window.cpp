@@ -4,6 +4,8 @@
 
 #include "display/window_record.h"
 
+static_assert(WindowShownFlag == SDL_WINDOW_SHOWN);
+
 WindowRecord DemoWindow = {nullptr, 0, false};
 
 bool StartSdlVideo(const char* driver) {

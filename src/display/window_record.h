@@ -20,6 +20,8 @@ void StopSdlVideo();
 // True when SDL video runs on a driver that shows nothing (offscreen, dummy).
 bool SdlVideoIsScreenless();
 // An SDL window for the record; false when SDL refuses.
+// The flag that asks for a shown window (SDL's own value, checked where SDL is at hand).
+constexpr uint32_t WindowShownFlag = 0x00000004;
 bool CreateSdlWindow(WindowRecord* window, int x, int y, int width, int height, uint32_t sdlFlags);
 void DestroySdlWindow(WindowRecord* window);
 void HideMouseCursor();

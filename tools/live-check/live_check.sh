@@ -16,7 +16,10 @@
 # cleanly (status 0, no temporary file left) and the calibration was steady; 1
 # otherwise; 2 on a usage error.
 # Timings are printed, never judged here. VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder
-# (recordings, logs) and says where it is.
+# (recordings, logs) and says where it is. The web-check plays the page instead of the
+# show: VESPER_LIVE_CHECK_PLAYER is the command that plays (given --log FILE, it writes
+# the live frame log and ends as the show does), VESPER_LIVE_CHECK_UNSCALED=1 reads the
+# picture unscaled at the window's top left, VESPER_LIVE_CHECK_NAME names the check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$root/build/bin
@@ -64,6 +67,10 @@ finish() {
 trap finish EXIT
 trap 'exit 1' INT TERM
 
+player=("$bin/vesper" "${window[@]}")
+[ -n "${VESPER_LIVE_CHECK_PLAYER:-}" ] && read -r -a player <<<"$VESPER_LIVE_CHECK_PLAYER"
+probe_options=()
+[ "${VESPER_LIVE_CHECK_UNSCALED:-0}" = 1 ] && probe_options+=(--unscaled)
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -133,7 +140,7 @@ for _ in $(seq "$load"); do
 done
 
 echo "live-check: playing the show$([ "$seconds" -gt 0 ] && echo " for $seconds s")$([ "$load" -gt 0 ] && echo " beside $load busy processes") ..."
-"$bin/vesper-live-probe" record "$work/run" vesper.monitor &
+"$bin/vesper-live-probe" record "$work/run" vesper.monitor "${probe_options[@]}" &
 probe=$!
 pids+=($probe)
 sleep 0.5
@@ -143,9 +150,9 @@ status=0
   cd "$root/build"
   if [ "$seconds" -gt 0 ]; then
     exec /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" timeout --preserve-status -s TERM "$seconds" \
-      "$bin/vesper" "${window[@]}" --log "$work/live.csv"
+      "${player[@]}" --log "$work/live.csv"
   fi
-  exec /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$bin/vesper" "${window[@]}" --log "$work/live.csv"
+  exec /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "${player[@]}" --log "$work/live.csv"
 ) >"$work/vesper.out" 2>"$work/vesper.err" || status=$?
 temp_after=$(cd "$root/build" && ls -d temp.* 2>/dev/null | sort || true)
 sleep 0.5
@@ -180,7 +187,7 @@ if [ -n "$before" ] && [ -n "$after" ]; then
 fi
 set --
 echo
-echo "== Live check: $([ "$seconds" -gt 0 ] && echo "the first $seconds s" || echo "the whole show"), load $load busy processes, $(nproc) cores, $started (load average before: $loadavg; after: $(cut -d' ' -f1-3 /proc/loadavg)); screen $screen, the show $([ ${#window[@]} -gt 0 ] && echo "in a window" || echo "full screen") =="
+echo "== ${VESPER_LIVE_CHECK_NAME:-Live check}: $([ "$seconds" -gt 0 ] && echo "the first $seconds s" || echo "the whole show"), load $load busy processes, $(nproc) cores, $started (load average before: $loadavg; after: $(cut -d' ' -f1-3 /proc/loadavg)); screen $screen, the show $([ ${#window[@]} -gt 0 ] && echo "in a window" || echo "full screen") =="
 clean=1
 describe() { set -- $1; echo "$1 ms (spread $2 ms, $3 of $4 flash-clicks kept)"; }
 if [ "$steady" -eq 1 ]; then

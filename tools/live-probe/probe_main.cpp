@@ -1,5 +1,5 @@
 // vesper-live-probe: measures the live show from outside, as a viewer sees and hears it.
-//   record DIR SOURCE [SECONDS]     record a PulseAudio source and the largest window
+//   record DIR SOURCE [SECONDS] [--unscaled]   record a PulseAudio source and the largest window
 //   flash-click SECONDS             flash a window and click at the same instant (calibration)
 //   analyse RUN CALIBRATION LOG WAV MODULE   print gaps, A/V offsets and frame intervals
 //   calibrate DIR                   the probe's offset from a flash-and-click recording
@@ -22,7 +22,7 @@
 namespace {
 const char* const Manual =
     "usage:\n"
-    "  vesper-live-probe record DIR SOURCE [SECONDS]\n"
+    "  vesper-live-probe record DIR SOURCE [SECONDS] [--unscaled]\n"
     "  vesper-live-probe flash-click SECONDS\n"
     "  vesper-live-probe calibrate DIR\n"
     "  vesper-live-probe analyse RUN CALIBRATION LOG.csv CAPTURE.wav MODULE.xm [LOG_START_MS]\n"
@@ -33,7 +33,9 @@ const char* const Manual =
     "record    writes to DIR the sound of the PulseAudio SOURCE (the monitor of the sink the\n"
     "          show plays to), stamped when it was heard, and every change of the picture in\n"
     "          the largest window as the CRC-32 of the 320 x 200 frame read back from it, until\n"
-    "          SIGINT or SIGTERM or SECONDS have passed.\n"
+    "          SIGINT or SIGTERM or SECONDS have passed. --unscaled: the picture is shown at\n"
+    "          320 x 200 at the window's top left corner (a web page with ?scale=1), not\n"
+    "          fitted to the window.\n"
     "flash-click  shows a window that turns white at the moment a click leaves the sound\n"
     "          device, twice a second: recorded by the probe, its offset is the probe's own.\n"
     "calibrate reads a recording of flash-click in DIR: every flash against its click gives\n"
@@ -83,8 +85,11 @@ int main(int argc, char** argv) {
   AnswerVersion(argc, argv);
   if (argc < 2) Usage();
   const std::string command = argv[1];
+  const bool unscaled = command == "record" && std::strcmp(argv[argc - 1], "--unscaled") == 0;
+  if (unscaled) --argc;
   if (command == "record" && (argc == 4 || argc == 5)) {
     ProbeRecordSettings settings;
+    settings.unscaled = unscaled;
     settings.folder = argv[2];
     settings.source = argv[3];
     settings.seconds = argc == 5 ? Seconds(argv[4]) : 0;

@@ -128,9 +128,11 @@ bool MakePicture(Display* display, int width, int height, ShmPicture* picture) {
 }
 
 // The 320 x 200 frame back from the window: the picture sits where the show fits it,
-// each source pixel read at the centre of the screen pixels it was scaled to.
-void ReadBackFrame(const XImage* image, int width, int height, std::vector<uint32_t>* frame, uint32_t* brightness) {
-  const PictureRect fit = FitPicture(width, height);
+// each source pixel read at the centre of the screen pixels it was scaled to; unscaled,
+// it sits at the top left corner at its own size (a page that shows it so).
+void ReadBackFrame(const XImage* image, int width, int height, bool unscaled, std::vector<uint32_t>* frame,
+                   uint32_t* brightness) {
+  const PictureRect fit = unscaled ? PictureRect{0, 0, PictureWidth, PictureHeight} : FitPicture(width, height);
   uint64_t sum = 0;
   for (int y = 0; y < PictureHeight; ++y) {
     const int screenY = fit.y + static_cast<int>((2 * y + 1) * static_cast<int64_t>(fit.height) / (2 * PictureHeight));
@@ -205,7 +207,7 @@ int RecordScreen(const ProbeRecordSettings& settings, int64_t endNanos) {
       // Only the pixels read back are compared: a large window's other pixels are the
       // scaled copies of the same ones (or its black borders).
       uint32_t brightness = 0;
-      ReadBackFrame(picture.image, width, height, &frame, &brightness);
+      ReadBackFrame(picture.image, width, height, settings.unscaled, &frame, &brightness);
       if (previous != frame) {
         previous = frame;
         const uint32_t crc = static_cast<uint32_t>(

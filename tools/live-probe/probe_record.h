@@ -12,6 +12,7 @@ struct ProbeRecordSettings {
   std::string folder;
   std::string source;     // the PulseAudio source to record
   double seconds = 0;     // 0: until SIGINT or SIGTERM
+  bool unscaled = false;  // the picture at the window's top left at 320 x 200, not fitted to it
 };
 
 // Returns the exit status: 0 done, 2 when the display, the sound server or a file fails.

@@ -1,0 +1,123 @@
+// The display in a browser page: a 320 x 200 canvas (Module.vesperCanvas) that the
+// page scales to fit. The surface is 32 bits in the frame buffer's byte order; a flip
+// turns it into the canvas's RGBA bytes, puts it on the canvas and waits for the
+// browser's next paint, as a flip waits for the vertical retrace. While the page is
+// hidden the browser paints nothing, so a flip waits a 60 Hz tick instead.
+#include <emscripten.h>
+
+#include "base/frame_buffer.h"
+#include "base/timing.h"
+#include "base/web/page_turns.h"
+#include "display/display.h"
+#include "display/display_device.h"
+#include "display/display_settings.h"
+
+namespace {
+uint32_t Surface[FramePixels];
+uint32_t Rgba[FramePixels];
+bool ModeSet = false;
+
+// The show's own work for each frame: from the end of one flip's wait to the start of
+// the next, less what it slept in between (a paced frame's budget, Delay). The page
+// keeps it per presented frame (Module.vesperFrameWorkMs; the first has none).
+int64_t WorkStarted = 0, GivenAtStart = 0;
+
+EM_JS(void, RecordWork, (double ms), {
+  (Module.vesperFrameWorkMs = Module.vesperFrameWorkMs || []).push(ms);
+});
+
+EM_JS(int, OpenCanvas, (), {
+  const canvas = Module.vesperCanvas;
+  if (!canvas) return 0;
+  const context = canvas.getContext("2d", {alpha: false});
+  if (!context) return 0;
+  canvas.width = 320;
+  canvas.height = 200;
+  Module.vesperImage = context.createImageData(320, 200);
+  Module.vesperContext = context;
+  return 1;
+});
+
+EM_JS(void, CloseCanvas, (), {
+  if (Module.vesperWindowClosed) Module.vesperWindowClosed();
+});
+
+EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
+  const image = Module.vesperImage;
+  image.data.set(HEAPU8.subarray(rgba, rgba + 256000));
+  Module.vesperContext.putImageData(image, 0, 0);
+  if (Module.vesperPresented) Module.vesperPresented();
+});
+
+EM_ASYNC_JS(void, WaitForPaint, (), {
+  await new Promise(resolve => {
+    let done = false;
+    const finish = () => { if (!done) { done = true; resolve(); } };
+    if (document.hidden) {
+      setTimeout(finish, 16);
+    } else {
+      requestAnimationFrame(finish);
+      // The page may be hidden while it waits: it goes on at a 60 Hz tick then.
+      setTimeout(finish, 100);
+    }
+  });
+});
+
+bool CreateWindow(WindowRecord* window) {
+  if (OpenCanvas() == 0) return false;
+  CreateSdlWindow(window, 0, 0, 320, 200, WindowShownFlag);
+  HideMouseCursor();
+  return true;
+}
+
+void DestroyWindow(WindowRecord* window) {
+  DestroySdlWindow(window);
+  CloseCanvas();
+}
+
+bool Succeed() { return true; }
+bool SucceedFor(WindowRecord*) { return true; }
+
+// A canvas takes 32-bit pixels only; a forced depth other than 32 is refused.
+bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  const uint8_t forced = CurrentDisplaySettings().depth;
+  if (bitsPerPixel != 32 || (forced != 0 && forced != 32)) return false;
+  ModeSet = width == FrameWidth && height == FrameHeight;
+  return ModeSet;
+}
+
+void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+  *red = 0xFF0000;
+  *green = 0xFF00;
+  *blue = 0xFF;
+}
+
+bool Lock(SurfaceLock* lock) {
+  if (!ModeSet) return false;
+  *lock = SurfaceLock{reinterpret_cast<uint8_t*>(Surface), FramePitch, static_cast<uint32_t>(FrameWidth),
+                      static_cast<uint32_t>(FrameHeight)};
+  return true;
+}
+
+bool Flip() {
+  // Blue, green, red, fourth byte to red, green, blue, opaque.
+  for (int i = 0; i < FramePixels; ++i) {
+    const uint32_t pixel = Surface[i];
+    Rgba[i] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+  }
+  PutOnCanvas(Rgba);
+  const int64_t work = MonotonicNanos() - WorkStarted - (NanosGivenToPage() - GivenAtStart);
+  RecordWork(WorkStarted != 0 ? static_cast<double>(work) / 1e6 : -1);
+  WaitForPaint();
+  WorkStarted = MonotonicNanos();
+  GivenAtStart = NanosGivenToPage();
+  return true;
+}
+}  // namespace
+
+bool ReadScreen(uint32_t*, int, int*, int*) { return false; }
+
+const DisplayDevice ScreenDevice = {
+    CreateWindow, DestroyWindow, Succeed, Succeed, SucceedFor, SetMode, GetMode, Succeed, Succeed,
+    Lock, Succeed, Flip,
+};
