@@ -214,7 +214,7 @@ run_tests() {
   echo "== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
-  echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly) =="
+  echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly, the probe's calibration is steady) =="
   tools/live-check/live_check.sh 30 || status=1
   echo "== Browser test (the web build in Chromium: the whole show's frames and sound against the capture, the page) =="
   if build_web; then
