@@ -32,7 +32,7 @@ void LogMask(const char* name, uint32_t mask) {
 
 const DisplayDevice& ActiveDisplayDevice() { return *Device; }
 
-bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive; }
+bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive && !DisplayConnectionLost(); }
 
 void SetPresentHook(void (*hook)()) { PresentHook = hook; }
 
@@ -46,6 +46,7 @@ void ResetDisplay() {
   DestroySdlWindow(&DemoWindow);
   DemoWindow = WindowRecord{nullptr, 0, false};
   StopSdlVideo();
+  ResetDisplayConnection();
   Device = &NoDevice;
   DisplayDepth = 0;
   PresentHook = nullptr;
