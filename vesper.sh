@@ -12,12 +12,15 @@ usage: ./vesper.sh [COMMAND]
                      the tools it runs, and play it; OPTIONS go to the show (build/bin/vesper
                      --help). Without a display the show is captured to build/vesper.mp4
                      instead, with its contact sheet; OPTIONS then go to vesper-capture
-  test               install the test packages too, build both configurations and run every test
+  test               install the test packages too, build the configurations and run every test
   build              install the test packages too and build everything in Release
   fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
   live-check [SECONDS] [--load N]
                      play the live show on a private virtual display and sound server
                      and measure it from outside (tools/live-check/live_check.sh)
+  live-check --fault sound|display [--from ORDER] [--at SECONDS]
+                     take the sound server or the display away mid-show and check
+                     how the show goes on or ends (tools/live-check/fault_check.sh)
   help               print this
 Packages come from tools/packages.txt: [play] for play, [play] and [test] for the rest.
 VESPER_SKIP_PACKAGES=1 skips the package step (on a machine without apt, once the
@@ -150,10 +153,29 @@ say_how_play_goes() {
   echo "with a contact sheet of its scenes in $root/build/vesper-contact-sheet.png."
 }
 
+# ThreadSanitizer: only what runs the show's threads (the music and display tests, the show).
+build_tsan() {
+  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE_THREAD=ON -DVESPER_BENCH=OFF
+  cmake --build build-tsan --target test_music test_display vesper
+}
+
+run_tsan() {
+  local status=0 program scratch
+  export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+  for program in test_music test_display; do
+    scratch=$(mktemp -d)
+    (cd "$scratch" && "$root/build-tsan/tests/$program" --gtest_brief=1) || { echo "$program failed under ThreadSanitizer"; status=1; }
+    rm -rf "$scratch"
+  done
+  tools/live-check/tsan_run.sh 20 || status=1
+  return $status
+}
+
 run_tests() {
   build_release
   configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE=ON
   cmake --build build-asan
+  build_tsan
   local status=0
   echo "== Tests (Release) =="
   ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
@@ -162,6 +184,11 @@ run_tests() {
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
   echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly) =="
   tools/live-check/live_check.sh 30 || status=1
+  echo "== Faults (the sound server killed and started again, the display killed: the show goes on, or ends cleanly) =="
+  tools/live-check/fault_check.sh --fault sound || status=1
+  tools/live-check/fault_check.sh --fault display || status=1
+  echo "== ThreadSanitizer (the music and display tests, 20 s of the live show) =="
+  run_tsan || status=1
   echo "== Fuzz smoke (each harness for a few seconds from its seeds) =="
   build_fuzz
   local smoke
@@ -222,5 +249,11 @@ case "$command" in
   test) run_tests ;;
   build) build_release ;;
   fuzz) fuzz "$@" ;;
-  live-check) build_release; exec tools/live-check/live_check.sh "$@" ;;
+  live-check)
+    build_release
+    case " $* " in
+      *" --fault "*) exec tools/live-check/fault_check.sh "$@" ;;
+      *) exec tools/live-check/live_check.sh "$@" ;;
+    esac
+    ;;
 esac

@@ -42,6 +42,10 @@ std::atomic<int64_t> LostNanos{0};
 
 // The stream has been playing silence until the server took it in its stride (see WarmUp).
 bool Warm = false;
+// The renderer's frame and the clock when the music was handed to the stream: what is
+// heard never runs ahead of the real clock from there, whatever a young stream reports.
+uint64_t StartFrame = 0;
+int64_t StartNanos = 0;
 
 // What the writing thread saw last: the frame heard and when.
 HeardChannel Heard;
@@ -175,6 +179,8 @@ bool Start() {
   // output) goes on from the renderer's frame.
   WrittenFrames = RenderedDeviceFrames();
   LastHeard = WrittenFrames;
+  StartFrame = WrittenFrames;
+  StartNanos = NowNanos();
   ClearHeard(&Heard);
   if (Warm) {
     // The silence queued while warming up goes; the music takes its place at once.
@@ -236,7 +242,7 @@ bool WarmUp() {
       steadySince = 0;
     } else if (steadySince == 0) {
       steadySince = now;
-    } else if (now - steadySince > 300'000'000) {
+    } else if (now - steadySince > 200'000'000) {
       break;
     }
   }
@@ -260,6 +266,9 @@ uint64_t HeardFrameAt(int64_t now) {
   uint64_t heard = report.frame + static_cast<uint64_t>(since) * OutputRate / 1000000000;
   const uint64_t rendered = RenderedDeviceFrames();
   if (heard > rendered) heard = rendered;
+  const int64_t playing = report.nanos + since - StartNanos;
+  const uint64_t realTime = StartFrame + static_cast<uint64_t>(playing > 0 ? playing : 0) * OutputRate / 1000000000;
+  if (heard > realTime) heard = realTime;
   if (heard > LastHeard) LastHeard = heard;
   return LastHeard;
 }

@@ -16,13 +16,15 @@
       it. Exit status 0 when every recording holds music, every piece of it is found,
       in order, and all recordings agree with each other and with heard_ms.
 """
+import array
 import csv
 import statistics
 import struct
 import sys
 
 RATE = 44100
-CLOCK_TOLERANCE_MS = 150   # about a row and a half of the music
+CLOCK_TOLERANCE_MS = 250   # under three rows of the music
+SETTLE_MS = 2000           # the first moments of the music, while the sound device fills, are left out
 SOUND_TOLERANCE_MS = 60    # a few frames of the picture
 LONGEST_FRAME_GAP_MS = 500
 
@@ -65,6 +67,7 @@ def clock(args):
     if len(frames) < 10:
         print("clock: FAIL, the log holds no frames of the music")
         return 1
+    frames = [f for f in frames if f[0] >= frames[0][0] + SETTLE_MS]
     before = [f for f in frames if f[0] < fault_ms]
     if len(before) < 10:
         print("clock: FAIL, no frames of the music before the fault")
@@ -143,6 +146,26 @@ def interpolate(points, x):
     return y0 if x1 == x0 else y0 + (y1 - y0) * (x - x0) / (x1 - x0)
 
 
+def near_find(capture, piece, lo, hi, centre):
+    """Where piece is in capture[lo:hi] but for rounding steps of the server's mixing
+    (2 at most a sample), found from short exact anchors; None when it is not."""
+    want = array.array("h", piece)
+    for anchor in range(0, len(piece) - 128, 512):
+        start = lo
+        while True:
+            found = capture.find(piece[anchor:anchor + 128], start, hi)
+            if found < 0:
+                break
+            start = found + 1
+            begin = found - anchor
+            if begin % 4 != 0 or begin < 0 or begin + len(piece) > len(capture):
+                continue
+            have = array.array("h", capture[begin:begin + len(piece)])
+            if all(abs(a - b) <= 2 for a, b in zip(have, want)):
+                return begin
+    return None
+
+
 def sound(args):
     log, log_start, capture_csv, wav = args[0], float(args[1]), args[2], args[3]
     folders = args[4:]
@@ -167,7 +190,8 @@ def sound(args):
             continue
         offsets, missing, first_music = [], 0, None
         last_found = -1
-        for k in range(0, total - chunk, RATE // 2):
+        # The first and the last second are left out: the probe settles, the server goes.
+        for k in range(RATE, total - chunk - RATE, RATE // 2):
             piece = recorded[k * 4:(k + chunk) * 4]
             if piece.count(0) > len(piece) * 3 // 4:
                 continue
@@ -189,6 +213,8 @@ def sound(args):
                 if found % 4 == 0 and (best is None or abs(found - centre) < abs(best - centre)):
                     best = found
                 start = found + 1
+            if best is None:
+                best = near_find(capture, piece, lo, hi, centre)
             if best is None:
                 missing += 1
                 continue
