@@ -162,6 +162,9 @@ build_tsan() {
 run_tsan() {
   local status=0 program scratch
   export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+  # SDL's own software renderer: Mesa's GL driver is not built with ThreadSanitizer, which
+  # would report its inner threads' work, not ours.
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
   for program in test_music test_display; do
     scratch=$(mktemp -d)
     (cd "$scratch" && "$root/build-tsan/tests/$program" --gtest_brief=1) || { echo "$program failed under ThreadSanitizer"; status=1; }

@@ -24,7 +24,10 @@ start_private_sound || exit 1
 mkdir -p "$work/run"
 cp "$root/build/Vesper.dat" "$work/run/"
 status=0
-(cd "$work/run" && TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1" exec "$root/build-tsan/bin/vesper" --window --log live.csv) \
+# SDL's own software renderer: Mesa's GL driver is not built with ThreadSanitizer, which
+# would report its inner threads' work, not the show's.
+(cd "$work/run" && exec env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+  TSAN_OPTIONS="exitcode=66 second_deadlock_stack=1" "$root/build-tsan/bin/vesper" --window --log live.csv) \
   >"$work/vesper.out" 2>"$work/vesper.err" &
 show=$!
 sleep "$seconds"
