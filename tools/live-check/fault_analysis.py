@@ -175,6 +175,9 @@ def sound(args):
     heard = [(p + log_start, h) for p, h, _, _ in frames]
     # Where the capture's sound is, by the log's position, at a moment of the run.
     positions = [(p + log_start, times[(o, r)]) for p, h, o, r in frames if (o, r) in times]
+    # The music's first seconds are left out: a run that started at an order skipped there
+    # with the channels muted, and their sound settles as it is heard again.
+    settled_from = frames[0][0] + log_start + 3000 if frames else 0
     chunk = 2048
     window = 2 * RATE * 4
     ok = True
@@ -188,7 +191,7 @@ def sound(args):
             print("sound %s: FAIL, nothing was recorded" % folder)
             ok = False
             continue
-        offsets, missing, first_music = [], 0, None
+        offsets, missing, first_music = [], [], None
         last_found = -1
         # The first and the last second are left out: the probe settles, the server goes.
         for k in range(RATE, total - chunk - RATE, RATE // 2):
@@ -198,6 +201,8 @@ def sound(args):
             at = zero + k * 1000.0 / RATE
             if first_music is None:
                 first_music = at
+            if at < settled_from:
+                continue
             expected = interpolate(positions, at)
             heard_ms = interpolate(heard, at)
             if expected is None or heard_ms is None:
@@ -216,10 +221,10 @@ def sound(args):
             if best is None:
                 best = near_find(capture, piece, lo, hi, centre)
             if best is None:
-                missing += 1
+                missing.append(at - log_start)
                 continue
             if best // 4 < last_found:
-                missing += 1
+                missing.append(at - log_start)
             last_found = best // 4
             offsets.append(best / 4 * 1000.0 / RATE - heard_ms)
         if not offsets:
@@ -229,10 +234,12 @@ def sound(args):
         median = statistics.median(offsets)
         spread = max(abs(o - median) for o in offsets)
         medians.append(median)
-        print("sound %s: music heard from %.1f s (monotonic clock); %d pieces found in the capture, %d not; "
+        print("sound %s: music heard from %.1f s (monotonic clock); %d pieces found in the capture, %d not%s; "
               "capture minus heard_ms %.0f ms (median), spread %.0f ms" %
-              (folder, first_music / 1000, len(offsets), missing, median, spread))
-        if missing > 0 or spread > SOUND_TOLERANCE_MS:
+              (folder, first_music / 1000, len(offsets), len(missing),
+               "" if not missing else " (at %s s of the log)" % ", ".join("%.1f" % (m / 1000) for m in missing),
+               median, spread))
+        if missing or spread > SOUND_TOLERANCE_MS:
             ok = False
     if len(medians) > 1:
         disagree = max(medians) - min(medians)
