@@ -159,7 +159,8 @@ build_tsan() {
   cmake --build build-tsan --target test_music test_display vesper
 }
 
-run_tsan() {
+# In a subshell of its own, so that its settings stay out of the steps after it.
+run_tsan() (
   local status=0 program scratch
   export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
   # SDL's own software renderer: Mesa's GL driver is not built with ThreadSanitizer, which
@@ -171,8 +172,8 @@ run_tsan() {
     rm -rf "$scratch"
   done
   tools/live-check/tsan_run.sh 20 || status=1
-  return $status
-}
+  exit $status
+)
 
 run_tests() {
   build_release
