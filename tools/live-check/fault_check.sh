@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     --fault) [ $# -ge 2 ] || { echo "fault-check: --fault needs sound or display" >&2; exit 2; }; fault=$2; shift 2 ;;
     --from) [ $# -ge 2 ] || { echo "fault-check: --from needs an order" >&2; exit 2; }; from=$2; shift 2 ;;
     --at) [ $# -ge 2 ] || { echo "fault-check: --at needs seconds" >&2; exit 2; }; at=$2; shift 2 ;;
-    --help|-h) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "usage: ./vesper.sh live-check --fault sound|display [--from ORDER] [--at SECONDS]" >&2; exit 2 ;;
   esac
 done
