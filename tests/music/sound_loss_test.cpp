@@ -71,11 +71,18 @@ class PulseServer {
   pid_t pid_ = -1;
 };
 
+// The server's folder goes at the end of the case, whichever way it ends.
+struct FolderRemovedAtEnd {
+  std::string path;
+  ~FolderRemovedAtEnd() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
 double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
   char folder[] = "/tmp/vesper-pulse-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
+  const FolderRemovedAtEnd removed{folder};
   PulseServer server(folder);
   if (!server.running()) GTEST_SKIP() << "no PulseAudio server could be started (package pulseaudio)";
   setenv("PULSE_SERVER", (std::string("unix:") + folder + "/native").c_str(), 1);
@@ -129,8 +136,6 @@ TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
             "vesper: the sound output stopped working; the music plays on without sound and goes back to a sound "
             "server as soon as one answers\nvesper: a sound server answers again; the music plays on there\n");
   unsetenv("PULSE_SERVER");
-  server.Kill();
-  std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 // exit() (a library's own end, Xlib's on a lost display among them) while a sound
