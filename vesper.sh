@@ -12,12 +12,15 @@ usage: ./vesper.sh [COMMAND]
                      the tools it runs, and play it; OPTIONS go to the show (build/bin/vesper
                      --help). Without a display the show is captured to build/vesper.mp4
                      instead, with its contact sheet; OPTIONS then go to vesper-capture
-  test               install the test packages too, build both configurations and run every test
+  test               install the test packages too, build the configurations and run every test
   build              install the test packages too and build everything in Release
   fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
   live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]
                      play the live show on a private virtual display and sound server
                      and measure it from outside (tools/live-check/live_check.sh)
+  live-check --fault sound|display [--from ORDER] [--at SECONDS]
+                     take the sound server or the display away mid-show and check
+                     how the show goes on or ends (tools/live-check/fault_check.sh)
   web [--port N]     install what the web build needs, build the show for WebAssembly in
                      build-web/, write the static site to build-web/site/ and serve it on
                      http://127.0.0.1:N/ (8080 by default) until Ctrl-C
@@ -204,10 +207,33 @@ say_how_play_goes() {
   echo "with a contact sheet of its scenes in $root/build/vesper-contact-sheet.png."
 }
 
+# ThreadSanitizer: only what runs the show's threads (the music and display tests, the show).
+build_tsan() {
+  configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE_THREAD=ON -DVESPER_BENCH=OFF
+  cmake --build build-tsan --target test_music test_display vesper
+}
+
+# In a subshell of its own, so that its settings stay out of the steps after it.
+run_tsan() (
+  local status=0 program scratch
+  export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+  # SDL's own software renderer: Mesa's GL driver is not built with ThreadSanitizer, which
+  # would report its inner threads' work, not ours.
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  for program in test_music test_display; do
+    scratch=$(mktemp -d)
+    (cd "$scratch" && "$root/build-tsan/tests/$program" --gtest_brief=1) || { echo "$program failed under ThreadSanitizer"; status=1; }
+    rm -rf "$scratch"
+  done
+  tools/live-check/tsan_run.sh 20 || status=1
+  exit $status
+)
+
 run_tests() {
   build_release
   configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVESPER_SANITIZE=ON
   cmake --build build-asan
+  build_tsan
   local status=0
   echo "== Tests (Release) =="
   ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
@@ -216,6 +242,11 @@ run_tests() {
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=1
   echo "== Live check (30 s of the live show: the sound is heard and matches, the show ends cleanly, the probe's calibration is steady) =="
   tools/live-check/live_check.sh 30 || status=1
+  echo "== Faults (the sound server killed and started again, the display killed: the show goes on, or ends cleanly) =="
+  tools/live-check/fault_check.sh --fault sound || status=1
+  tools/live-check/fault_check.sh --fault display || status=1
+  echo "== ThreadSanitizer (the music and display tests, 20 s of the live show) =="
+  run_tsan || status=1
   echo "== Browser test (the web build in Chromium: the whole show's frames and sound against the capture, the page) =="
   if build_web; then
     tools/web/browser_check.sh || status=1
@@ -285,7 +316,13 @@ case "$command" in
   test) run_tests ;;
   build) build_release ;;
   fuzz) fuzz "$@" ;;
-  live-check) build_release; exec tools/live-check/live_check.sh "$@" ;;
+  live-check)
+    build_release
+    case " $* " in
+      *" --fault "*) exec tools/live-check/fault_check.sh "$@" ;;
+      *) exec tools/live-check/live_check.sh "$@" ;;
+    esac
+    ;;
   web) build_web; serve_web "$web_port" ;;
   web-check)
     build_release

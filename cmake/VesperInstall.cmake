@@ -3,8 +3,7 @@
 # for it, from its own bin folder), a man page per program made from its --help, a menu entry,
 # the icon drawn by make-content from the show's art, and AppStream metadata.
 
-set(VESPER_APP_ID "org.example.Vesper" CACHE STRING
-  "Reverse-DNS id of the desktop entry, the icon and the AppStream metadata")
+# VESPER_APP_ID, the menu entry's id, is set at the top: the show's window carries it as its class.
 set(VESPER_URL "https://vesper.example.org/" CACHE STRING
   "The project's home page, ending in /; the AppStream screenshot is contact-sheet.png there")
 set(VESPER_LICENSE "LicenseRef-proprietary" CACHE STRING "SPDX expression of the project's licence")

@@ -45,11 +45,13 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
   // Whether a late frame was the show's (drawn past its budget, woken late) or the display's.
   const PacedWaitCounts waits = PacedWaitsSoFar();
   const PresentDurations presents = PresentDurationsSoFar();
+  const MusicOutputChanges outputs = MusicOutputChangesSoFar();
   std::fprintf(stderr,
                "vesper: %u paced frames, %u of them drawn past their budget and %u woken more than 1 ms late; "
-               "%u presents, %u of them over 3 ms (the longest %.1f ms)\n",
+               "%u presents, %u of them over 3 ms (the longest %.1f ms); the sound output stopped working %u "
+               "times and came back %u times\n",
                waits.waits, waits.drawnPastBudget, waits.wokeLate, presents.presents, presents.overThreeMs,
-               static_cast<double>(presents.longestNanos) / 1e6);
+               static_cast<double>(presents.longestNanos) / 1e6, outputs.lost, outputs.cameBack);
   std::fflush(nullptr);
   std::_Exit(status);
 }

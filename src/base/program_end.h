@@ -3,9 +3,14 @@
 // window, display and sound layers (a message box, then status 0).
 #include "base/window_handle.h"
 
-// Flushes standard output and error, then ends the process at once with status.
-// No destructors run: the sound threads may still be playing when the show ends.
+// The one end of the program: runs the end steps (the sound stopped and its threads
+// joined), removes the run's temporary files, flushes standard output and error, then
+// ends the process at once with status. No destructors run.
 [[noreturn]] void EndProgram(int status);
+
+// A step EndProgram runs first, before anything else of the end: the latest added
+// first, each added once. A layer that starts threads adds the step that stops them.
+void AtProgramEnd(void (*step)());
 
 // Shows text in a message box with the default caption, then EndProgram(0).
 [[noreturn]] void FailPlatform(WindowHandle owner, const char* text);

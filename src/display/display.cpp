@@ -33,7 +33,7 @@ void LogMask(const char* name, uint32_t mask) {
 
 const DisplayDevice& ActiveDisplayDevice() { return *Device; }
 
-bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive; }
+bool DisplayOnRealScreen() { return Device == &ScreenDevice && DemoWindow.alive && !DisplayConnectionLost(); }
 
 void SetPresentHooks(void (*beforeLock)(), void (*afterFlip)()) {
   BeforeLockHook = beforeLock;
@@ -50,6 +50,7 @@ void ResetDisplay() {
   DestroySdlWindow(&DemoWindow);
   DemoWindow = WindowRecord{nullptr, 0, false};
   StopSdlVideo();
+  ResetDisplayConnection();
   Device = &NoDevice;
   DisplayDepth = 0;
   BeforeLockHook = nullptr;

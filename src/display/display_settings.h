@@ -20,6 +20,13 @@ struct DisplaySettings {
   bool acceptScreenlessDriver = false;
   // Headless and Faulty: bytes from one surface row to the next (0: exactly one row of pixels).
   int32_t headlessPitch = 0;
+  // Screen: the window's title; its class (X11's WM_CLASS, Wayland's app id), which a
+  // desktop matches to the menu entry (null: SDL's own); its icon, iconSize x iconSize
+  // pixels of 4 bytes red, green, blue, alpha (null: none).
+  const char* title = "Vesper";
+  const char* windowClass = nullptr;
+  const uint8_t* iconRgba = nullptr;
+  int iconSize = 0;
 };
 
 void SetDisplaySettings(const DisplaySettings& settings);

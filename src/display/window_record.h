@@ -25,3 +25,9 @@ constexpr uint32_t WindowShownFlag = 0x00000004;
 bool CreateSdlWindow(WindowRecord* window, int x, int y, int width, int height, uint32_t sdlFlags);
 void DestroySdlWindow(WindowRecord* window);
 void HideMouseCursor();
+// Once SDL video runs on an X server: a connection to it that breaks ends the program
+// as a lost surface does ("Lock FAILED"), through EndProgram, instead of Xlib's exit().
+void WatchDisplayConnection();
+// True once the connection to the display broke: nothing may be shown on it any more.
+bool DisplayConnectionLost();
+void ResetDisplayConnection();

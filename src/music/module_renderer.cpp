@@ -12,8 +12,12 @@ namespace {
 constexpr uint32_t MarkCount = 8192;
 std::atomic<uint64_t> Marks[MarkCount];
 
+// Written by the show's thread while no output plays the music.
 openmpt_module_ext* ModuleExt = nullptr;
 openmpt_module* Module = nullptr;
+// The module as the thread that renders may take it: published once it is whole, so
+// that an output started before the module was loaded never sees half of it.
+std::atomic<openmpt_module*> Playable{nullptr};
 openmpt_module_ext_interface_interactive Interactive{};
 std::vector<uint8_t> ModuleBytes;
 std::atomic<bool> PlayRequested{false};
@@ -24,6 +28,7 @@ std::atomic<uint64_t> EndFrame{NotYet};
 
 // Owned by the thread that renders.
 bool Playing = false;
+openmpt_module* PlayingModule = nullptr;
 uint32_t CurrentOrder = 0, CurrentRow = 0, CurrentFine = 0;
 uint64_t RowStartFrame = 0;
 
@@ -70,10 +75,12 @@ bool LoadRendererModule(const void* data, size_t size) {
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
   openmpt_module_set_render_param(Module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
+  Playable.store(Module, std::memory_order_release);
   return true;
 }
 
 void FreeRendererModule() {
+  Playable.store(nullptr, std::memory_order_release);
   if (ModuleExt != nullptr) openmpt_module_ext_destroy(ModuleExt);
   ModuleExt = nullptr;
   Module = nullptr;
@@ -103,6 +110,7 @@ void ResetRenderer() {
   StartFrame.store(NotYet);
   EndFrame.store(NotYet);
   Playing = false;
+  PlayingModule = nullptr;
   CurrentOrder = 0;
   CurrentRow = 0;
   CurrentFine = 0;
@@ -120,28 +128,29 @@ void RenderDeviceFrames(int16_t* out, uint32_t frames) {
     if (offset == 0) {
       // Starting and stopping only at mark boundaries keeps the pieces handed to
       // libopenmpt the same whatever sizes the output asks for.
-      if (!Playing && StartFrame.load(std::memory_order_relaxed) == NotYet && Module != nullptr &&
+      if (!Playing && StartFrame.load(std::memory_order_relaxed) == NotYet &&
           PlayRequested.load(std::memory_order_acquire)) {
-        Playing = true;
-        StartFrame.store(frame, std::memory_order_release);
+        PlayingModule = Playable.load(std::memory_order_acquire);
+        Playing = PlayingModule != nullptr;
+        if (Playing) StartFrame.store(frame, std::memory_order_release);
       }
       if (Playing && StopRequested.load(std::memory_order_acquire)) Playing = false;
     }
     const uint32_t piece = frames < MarkFrames - offset ? frames : MarkFrames - offset;
     size_t got = 0;
     if (Playing) {
-      got = openmpt_module_read_interleaved_stereo(Module, OutputRate, piece, out);
+      got = openmpt_module_read_interleaved_stereo(PlayingModule, OutputRate, piece, out);
       if (got == piece) {
-        const uint32_t order = static_cast<uint32_t>(openmpt_module_get_current_order(Module));
-        const uint32_t row = static_cast<uint32_t>(openmpt_module_get_current_row(Module));
+        const uint32_t order = static_cast<uint32_t>(openmpt_module_get_current_order(PlayingModule));
+        const uint32_t row = static_cast<uint32_t>(openmpt_module_get_current_row(PlayingModule));
         // A new row began within this piece; its start is taken as the piece's start.
         if (order != CurrentOrder || row != CurrentRow || frame == StartFrame.load(std::memory_order_relaxed)) {
           RowStartFrame = frame;
         }
         CurrentOrder = order;
         CurrentRow = row;
-        CurrentFine = FractionOfRow(frame + piece, openmpt_module_get_current_speed(Module),
-                                    openmpt_module_get_current_tempo(Module));
+        CurrentFine = FractionOfRow(frame + piece, openmpt_module_get_current_speed(PlayingModule),
+                                    openmpt_module_get_current_tempo(PlayingModule));
       } else {
         // The end of the song: what was heard last stays the position.
         Playing = false;

@@ -9,6 +9,19 @@
 namespace {
 constexpr uint32_t Frequency = 44100;
 constexpr uint32_t InitFlags = 32;
+SoundOutputChanges Told{0, 0};
+
+// One line each time the sound output goes away or a sound server takes the music back.
+void TellOutputChanges() {
+  const SoundOutputChanges now = SoundOutputChangesSoFar();
+  if (now.lost != Told.lost) {
+    std::fputs("vesper: the sound output stopped working; the music plays on without sound and goes back to a "
+               "sound server as soon as one answers\n",
+               stderr);
+  }
+  if (now.cameBack != Told.cameBack) std::fputs("vesper: a sound server answers again; the music plays on there\n", stderr);
+  Told = now;
+}
 }  // namespace
 
 uint32_t MusicOpen(const char* fileName, WindowHandle window) {
@@ -32,7 +45,11 @@ void MusicPlay(uint32_t handle) {
   SoundWaitUntilHeard(handle, 1000);
 }
 
-uint32_t MusicPosition(uint32_t handle) { return SoundChannelPosition(handle); }
+uint32_t MusicPosition(uint32_t handle) {
+  const uint32_t position = SoundChannelPosition(handle);
+  TellOutputChanges();
+  return position;
+}
 
 void MusicSetPositionLead(uint32_t ms) { SoundSetPositionLead(ms * Frequency / 1000); }
 
@@ -46,10 +63,16 @@ void MusicMoveToDefaultOutput(uint32_t, WindowHandle window) {
 
 int64_t MusicHeardMs(uint32_t handle) {
   const int64_t frames = SoundHeardMusicFrames(handle);
+  TellOutputChanges();
   return frames < 0 ? -1 : frames * 1000 / Frequency;
 }
 
 uint32_t MusicUnderruns() { return SoundUnderruns(); }
+
+MusicOutputChanges MusicOutputChangesSoFar() {
+  const SoundOutputChanges changes = SoundOutputChangesSoFar();
+  return MusicOutputChanges{changes.lost, changes.cameBack};
+}
 
 void MusicStop(uint32_t handle) {
   SoundChannelStop(handle);

@@ -29,5 +29,14 @@ void MusicMoveToDefaultOutput(uint32_t handle, WindowHandle window);
 int64_t MusicHeardMs(uint32_t handle);
 // How often the sound device ran dry while playing, where it tells (0 elsewhere).
 uint32_t MusicUnderruns();
+// When the sound output stops working mid-show (the sound server killed or restarted,
+// the device gone), the music goes on without sound in real time from what was heard
+// last, and a PulseAudio server that answers again takes it back within a second; the
+// show's clock keeps running throughout. One line on standard error says each change.
+// How often each happened:
+struct MusicOutputChanges {
+  uint32_t lost, cameBack;
+};
+MusicOutputChanges MusicOutputChangesSoFar();
 // Stops the music and shuts the sound output down.
 void MusicStop(uint32_t handle);

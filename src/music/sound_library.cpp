@@ -1,9 +1,14 @@
 #include "music/sound_library.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "base/program_end.h"
 #include "base/timing.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
@@ -22,6 +27,94 @@ uint32_t UnderrunsOfClosedOutputs = 0;
 uint32_t LeadFrames = 0;
 uint64_t LatestAsked = 0;  // the position never goes back when the lead shrinks
 char Trace[512];
+
+// A real-time output that stops working mid-show (its server killed or restarted, its
+// device gone) hands over to the silent output, which runs on from what was heard last;
+// meanwhile a thread of its own asks a PulseAudio server to take the music back.
+bool StandingIn = false;
+uint32_t Losses = 0, Returns = 0;
+std::thread Asker;
+enum : int { Asking, Answered, Refused };
+std::atomic<int> AskResult{Refused};
+std::chrono::steady_clock::time_point NextAsk;
+// How often a lost server is asked again: it takes the music back within a second.
+constexpr auto AskEvery = std::chrono::milliseconds(250);
+bool EndStepSet = false;
+
+void AskServer() { AskResult.store(OpenWarmPulseOutput() ? Answered : Refused, std::memory_order_release); }
+
+// Waits for a question under way; a server that answered late is let go.
+void StopAsking() {
+  if (!Asker.joinable()) return;
+  Asker.join();
+  if (AskResult.load(std::memory_order_acquire) == Answered) PulseOutput.close();
+  AskResult.store(Refused);
+}
+
+// The threads that play go before the process does, on every way it ends: EndProgram's
+// steps, and exit() (a library's own end) before the static threads are destroyed.
+void StopSoundThreads() {
+  StopAsking();
+  if (Output != nullptr && Output != &SteppedOutput) Output->stop();
+}
+
+void StopSoundThreadsAtEnd() {
+  if (EndStepSet) return;
+  EndStepSet = true;
+  AtProgramEnd(StopSoundThreads);
+  std::atexit(StopSoundThreads);
+}
+
+void StandIn() {
+  SoundLoss loss{};
+  if (!Output->lost(&loss)) return;
+  Output->stop();
+  UnderrunsOfClosedOutputs += Output->underruns();
+  Output->close();
+  ResumeSilentOutputFrom(loss.heardFrame, loss.nanos);
+  SilentOutput.open();
+  SilentOutput.start();
+  Output = &SilentOutput;
+  StandingIn = true;
+  ++Losses;
+  NextAsk = std::chrono::steady_clock::now() + AskEvery;
+}
+
+void TryToGoBack() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!Asker.joinable()) {
+    if (now < NextAsk) return;
+    NextAsk = now + AskEvery;
+    AskResult.store(Asking);
+    Asker = std::thread(AskServer);
+    return;
+  }
+  const int result = AskResult.load(std::memory_order_acquire);
+  if (result == Asking) return;
+  Asker.join();
+  AskResult.store(Refused);
+  if (result != Answered) return;
+  SilentOutput.stop();
+  SilentOutput.close();
+  if (!PulseOutput.start()) {
+    PulseOutput.close();
+    SilentOutput.start();
+    return;
+  }
+  Output = &PulseOutput;
+  StandingIn = false;
+  ++Returns;
+}
+
+// On the show's thread, whenever it asks where the music is.
+void KeepOutputGoing() {
+  if (Output == nullptr || Output == &SteppedOutput) return;
+  if (StandingIn) {
+    TryToGoBack();
+  } else if (Output != &SilentOutput) {
+    StandIn();
+  }
+}
 
 void Record(const char* call) {
   const size_t used = std::strlen(Trace);
@@ -49,6 +142,7 @@ const char* SoundCallTrace() { return Trace; }
 void ClearSoundCallTrace() { Trace[0] = '\0'; }
 
 void ResetSoundLibrary() {
+  StopAsking();
   if (Output != nullptr) {
     Output->stop();
     Output->close();
@@ -61,6 +155,9 @@ void ResetSoundLibrary() {
   UnderrunsOfClosedOutputs = 0;
   LeadFrames = 0;
   LatestAsked = 0;
+  StandingIn = false;
+  Losses = 0;
+  Returns = 0;
   Settings = SoundSettings{};
   Faults = SoundFaults{};
   SetSteppedLatency(0);
@@ -89,6 +186,8 @@ int SoundInit(int32_t device, uint32_t frequency, uint32_t, WindowHandle) {
   if (!opened) return 0;
   Output = chosen;
   Scaler = 1;
+  StandingIn = false;
+  StopSoundThreadsAtEnd();
   return 1;
 }
 
@@ -124,6 +223,7 @@ int SoundPlayMusic(uint32_t handle) {
 
 uint32_t SoundChannelPosition(uint32_t handle) {
   if (handle != TheMusic || Output == nullptr) return 0xFFFFFFFFu;
+  KeepOutputGoing();
   // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
   // The stepped output is virtual time's: what it reports is exactly what is heard, so no lead.
   const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
@@ -173,6 +273,8 @@ int SoundMoveToDefaultOutput() {
       continue;
     }
     Output = candidate;
+    StandingIn = false;
+    StopSoundThreadsAtEnd();
     return 1;
   }
   return 0;
@@ -188,6 +290,7 @@ int SoundChannelStop(uint32_t handle) {
 int SoundStop() {
   Record("Stop");
   if (Output == nullptr) return 0;
+  StopAsking();
   Output->stop();
   return 1;
 }
@@ -195,11 +298,13 @@ int SoundStop() {
 int SoundFree() {
   Record("Free");
   if (Output == nullptr) return 0;
+  StopAsking();
   Output->stop();
   // Counted on after the output is gone: the show reports them once it has ended.
   UnderrunsOfClosedOutputs += Output->underruns();
   Output->close();
   Output = nullptr;
+  StandingIn = false;
   // The output no longer pulls, so nothing renders from the module any more.
   FreeRendererModule();
   Loaded = false;
@@ -208,6 +313,7 @@ int SoundFree() {
 
 int64_t SoundHeardMusicFrames(uint32_t handle) {
   if (handle != TheMusic || Output == nullptr) return -1;
+  KeepOutputGoing();
   const uint64_t start = MusicStartFrame();
   const uint64_t heard = Output->heardFrame();
   if (start == NotYet || heard < start) return -1;
@@ -219,6 +325,7 @@ uint32_t SoundUnderruns() { return UnderrunsOfClosedOutputs + (Output != nullptr
 MusicProgress SoundMusicProgress(uint32_t handle) {
   MusicProgress progress{false, false, 0, 0};
   if (handle != TheMusic || Output == nullptr) return progress;
+  KeepOutputGoing();
   const uint64_t start = MusicStartFrame();
   const uint64_t heard = Output->heardFrame();
   if (start == NotYet || heard < start) return progress;
@@ -230,4 +337,14 @@ MusicProgress SoundMusicProgress(uint32_t handle) {
     progress.ended = heard >= end;
   }
   return progress;
+}
+
+SoundOutputChanges SoundOutputChangesSoFar() { return SoundOutputChanges{Losses, Returns}; }
+
+const char* SoundOutputName() {
+  if (Output == &PulseOutput) return "pulseaudio";
+  if (Output == &SpeakerOutput) return "sdl";
+  if (Output == &SilentOutput) return "silent";
+  if (Output == &SteppedOutput) return "stepped";
+  return "none";
 }

@@ -81,6 +81,20 @@ MusicProgress SoundMusicProgress(uint32_t handle);
 // Frames at 44100 Hz of the music leaving the sound device now (the frames handed to
 // the device minus those its latency still holds); -1 before the music is heard.
 int64_t SoundHeardMusicFrames(uint32_t handle);
+// A real-time output that stops working while the music plays (its PulseAudio server
+// killed or restarted, its stream or device gone) hands the music to the silent output,
+// which goes on in real time from what was heard last; a PulseAudio server that answers
+// again takes it back within a second, from where the music has got to. Checked
+// whenever the position or progress is asked. How often each happened since the
+// output was started:
+struct SoundOutputChanges {
+  uint32_t lost;      // times an output stopped working and the silent one took over
+  uint32_t cameBack;  // times a sound server took the music back
+};
+SoundOutputChanges SoundOutputChangesSoFar();
+// The output playing now: "pulseaudio", "sdl", "silent", "stepped" or "none".
+const char* SoundOutputName();
+
 // How often the output devices ran dry while playing since the program started (or
 // the last reset), where the device tells; outputs already shut down still count.
 uint32_t SoundUnderruns();

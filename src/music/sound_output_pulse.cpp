@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/thread_priority.h"
+#include "music/heard_report.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
 
@@ -35,27 +36,24 @@ std::thread Worker;
 std::atomic<bool> Running{false};
 std::atomic<uint32_t> Underruns{0};
 uint64_t WrittenFrames = 0;  // owned by the thread that writes
+// Set by the writing thread when the server or the stream went away; when, first.
+std::atomic<bool> Lost{false};
+std::atomic<int64_t> LostNanos{0};
 
-// What the writing thread saw last, published with a sequence count so that a reader
-// never waits for it: it retries the rare read that overlapped a write.
-std::atomic<uint32_t> Sequence{0};
-std::atomic<uint64_t> ReportFrame{0};
-std::atomic<int64_t> ReportNanos{0};
-std::atomic<bool> Reported{false};
+// The stream has been playing silence until the server took it in its stride (see WarmUp).
+bool Warm = false;
+// The renderer's frame and the clock when the music was handed to the stream: what is
+// heard never runs ahead of the real clock from there, whatever a young stream reports.
+uint64_t StartFrame = 0;
+int64_t StartNanos = 0;
+
+// What the writing thread saw last: the frame heard and when.
+HeardChannel Heard;
 uint64_t LastHeard = 0;
 
 int64_t NowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-void Publish(uint64_t heard) {
-  const int64_t now = NowNanos();
-  Sequence.fetch_add(1, std::memory_order_acq_rel);
-  ReportFrame.store(heard, std::memory_order_relaxed);
-  ReportNanos.store(now, std::memory_order_relaxed);
-  Sequence.fetch_add(1, std::memory_order_acq_rel);
-  Reported.store(true, std::memory_order_release);
 }
 
 // The frames handed to the server minus those it has not played yet.
@@ -64,7 +62,7 @@ void ReportHeard() {
   int negative = 0;
   if (pa_stream_get_latency(Stream, &latency, &negative) != 0) return;
   const uint64_t pending = negative != 0 ? 0 : latency * OutputRate / 1000000;
-  Publish(WrittenFrames > pending ? WrittenFrames - pending : 0);
+  PublishHeard(&Heard, WrittenFrames > pending ? WrittenFrames - pending : 0, NowNanos());
 }
 
 void OnUnderflow(pa_stream*, void*) { Underruns.fetch_add(1, std::memory_order_relaxed); }
@@ -91,8 +89,13 @@ void RaiseThreadPriority() {
 void Play() {
   RaiseThreadPriority();
   while (Running.load(std::memory_order_acquire)) {
-    if (pa_mainloop_iterate(Loop, 1, nullptr) < 0) break;
-    if (pa_stream_get_state(Stream) != PA_STREAM_READY) break;
+    if (pa_mainloop_iterate(Loop, 1, nullptr) < 0 || pa_stream_get_state(Stream) != PA_STREAM_READY) {
+      // The server was stopped or restarted, or the stream taken away: nothing more is
+      // heard from here. The show moves the music on elsewhere.
+      LostNanos.store(NowNanos(), std::memory_order_relaxed);
+      Lost.store(true, std::memory_order_release);
+      return;
+    }
     Feed();
     ReportHeard();
   }
@@ -134,10 +137,8 @@ bool SdlDriverChosen() {
 bool Open() {
   if (SdlDriverChosen()) return false;
   Underruns.store(0);
-  Reported.store(false);
-  // An output taken over mid-music (after a skip ahead) goes on from the renderer's frame.
-  WrittenFrames = RenderedDeviceFrames();
-  LastHeard = WrittenFrames;
+  Lost.store(false);
+  Warm = false;
   Loop = pa_mainloop_new();
   if (Loop == nullptr) return false;
   Context = pa_context_new(pa_mainloop_get_api(Loop), "vesper");
@@ -174,8 +175,28 @@ bool Open() {
 
 bool Start() {
   if (Running.load()) return true;
-  // Filled before it is uncorked, so that the first thing heard is a full buffer.
-  Feed();
+  // An output taken over mid-music (after a skip ahead, or from the stand-in of a lost
+  // output) goes on from the renderer's frame.
+  WrittenFrames = RenderedDeviceFrames();
+  LastHeard = WrittenFrames;
+  StartFrame = WrittenFrames;
+  StartNanos = NowNanos();
+  ClearHeard(&Heard);
+  if (Warm) {
+    // The silence queued while warming up goes; the music takes its place at once.
+    pa_operation* flush = pa_stream_flush(Stream, nullptr, nullptr);
+    if (flush != nullptr) pa_operation_unref(flush);
+    static int16_t piece[PieceFrames * 2];
+    for (uint32_t frames = 0; frames < TargetFrames; frames += PieceFrames) {
+      RenderDeviceFrames(piece, PieceFrames);
+      if (pa_stream_write(Stream, piece, PieceFrames * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) break;
+      WrittenFrames += PieceFrames;
+    }
+    Warm = false;
+  } else {
+    // Filled before it is uncorked, so that the first thing heard is a full buffer.
+    Feed();
+  }
   pa_operation* uncork = pa_stream_cork(Stream, 0, nullptr, nullptr);
   if (uncork != nullptr) pa_operation_unref(uncork);
   Running.store(true, std::memory_order_release);
@@ -184,11 +205,49 @@ bool Start() {
 }
 
 void Stop() {
-  if (!Running.exchange(false)) return;
+  Running.store(false, std::memory_order_release);
+  if (!Worker.joinable()) return;
   pa_mainloop_wakeup(Loop);
   Worker.join();
+  if (Lost.load()) return;
   pa_operation* cork = pa_stream_cork(Stream, 1, nullptr, nullptr);
   if (cork != nullptr) pa_operation_unref(cork);
+}
+
+// A stream that starts on a server takes a while (up to a second and a half was seen) to
+// be played at the pace it is fed: meanwhile the server takes what it is given at once,
+// then asks for nothing. Silence, played until the server holds a steady buffer, takes
+// that while; the music follows in Start, heard from where it has got to. On the
+// opener's thread; false when the stream fails meanwhile.
+bool WarmUp() {
+  static const int16_t silence[PieceFrames * 2] = {};
+  pa_operation* uncork = pa_stream_cork(Stream, 0, nullptr, nullptr);
+  if (uncork != nullptr) pa_operation_unref(uncork);
+  const int64_t deadline = NowNanos() + 2'000'000'000;
+  int64_t steadySince = 0;
+  while (NowNanos() < deadline) {
+    if (pa_mainloop_iterate(Loop, 1, nullptr) < 0 || pa_stream_get_state(Stream) != PA_STREAM_READY) return false;
+    size_t writable = pa_stream_writable_size(Stream);
+    while (writable >= FrameBytes) {
+      const size_t bytes = writable < sizeof silence ? writable - writable % FrameBytes : sizeof silence;
+      if (pa_stream_write(Stream, silence, bytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) return false;
+      writable = pa_stream_writable_size(Stream);
+    }
+    pa_usec_t latency = 0;
+    int negative = 0;
+    const bool held = pa_stream_get_latency(Stream, &latency, &negative) == 0 && negative == 0 &&
+                      latency * OutputRate / 1000000 >= TargetFrames / 2;
+    const int64_t now = NowNanos();
+    if (!held) {
+      steadySince = 0;
+    } else if (steadySince == 0) {
+      steadySince = now;
+    } else if (now - steadySince > 200'000'000) {
+      break;
+    }
+  }
+  Warm = true;
+  return true;
 }
 
 void StopAndClose() {
@@ -196,28 +255,46 @@ void StopAndClose() {
   Close();
 }
 
-uint64_t HeardFrame() {
-  if (!Reported.load(std::memory_order_acquire)) return LastHeard;
-  uint64_t frame = 0;
-  int64_t nanos = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const uint32_t first = Sequence.load(std::memory_order_acquire);
-    frame = ReportFrame.load(std::memory_order_relaxed);
-    nanos = ReportNanos.load(std::memory_order_relaxed);
-    if ((first & 1) == 0 && Sequence.load(std::memory_order_acquire) == first) break;
-  }
-  int64_t since = NowNanos() - nanos;
+// The last report runs on in real time, for a while: up to the moment the stream was
+// lost, when it was.
+uint64_t HeardFrameAt(int64_t now) {
+  HeardReport report{};
+  if (!ReadHeard(&Heard, &report)) return LastHeard;
+  int64_t since = now - report.nanos;
   if (since < 0) since = 0;
-  if (!Running.load(std::memory_order_acquire)) since = 0;
   if (since > LongestRunOnNanos) since = LongestRunOnNanos;
-  uint64_t heard = frame + static_cast<uint64_t>(since) * OutputRate / 1000000000;
+  uint64_t heard = report.frame + static_cast<uint64_t>(since) * OutputRate / 1000000000;
   const uint64_t rendered = RenderedDeviceFrames();
   if (heard > rendered) heard = rendered;
+  const int64_t playing = report.nanos + since - StartNanos;
+  const uint64_t realTime = StartFrame + static_cast<uint64_t>(playing > 0 ? playing : 0) * OutputRate / 1000000000;
+  if (heard > realTime) heard = realTime;
   if (heard > LastHeard) LastHeard = heard;
   return LastHeard;
+}
+
+uint64_t HeardFrame() {
+  if (Lost.load(std::memory_order_acquire)) return HeardFrameAt(LostNanos.load(std::memory_order_relaxed));
+  // Stopped: what was heard stays.
+  if (!Running.load(std::memory_order_acquire)) return HeardFrameAt(-1);
+  return HeardFrameAt(NowNanos());
+}
+
+bool WasLost(SoundLoss* loss) {
+  if (!Lost.load(std::memory_order_acquire)) return false;
+  loss->nanos = LostNanos.load(std::memory_order_relaxed);
+  loss->heardFrame = HeardFrameAt(loss->nanos);
+  return true;
 }
 
 uint32_t CountUnderruns() { return Underruns.load(std::memory_order_relaxed); }
 }  // namespace
 
-const SoundOutput PulseOutput = {Open, Start, Stop, StopAndClose, HeardFrame, CountUnderruns};
+bool OpenWarmPulseOutput() {
+  if (!Open()) return false;
+  if (WarmUp()) return true;
+  Close();
+  return false;
+}
+
+const SoundOutput PulseOutput = {Open, Start, Stop, StopAndClose, HeardFrame, CountUnderruns, WasLost};

@@ -15,14 +15,18 @@ std::atomic<bool> Running{false};
 std::chrono::steady_clock::time_point StartTime;
 std::atomic<bool> Started{false};
 std::atomic<uint64_t> StoppedAt{0};
-// The renderer's frame when the output started: more than 0 for a run moved here
-// from virtual time, which goes on from where it got to.
+// The frame heard at StartTime: the renderer's frame when the output started (more
+// than 0 for a run moved here from virtual time, which goes on from where it got
+// to), or what a lost output had been heard to play.
 uint64_t FirstFrame = 0;
+bool Resume = false;
+uint64_t ResumeFrame = 0;
+int64_t ResumeNanos = 0;
 
 uint64_t ElapsedFrames() {
   const auto elapsed = std::chrono::steady_clock::now() - StartTime;
-  return FirstFrame + static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
-                          OutputRate / 1000000;
+  const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  return FirstFrame + static_cast<uint64_t>(micros > 0 ? micros : 0) * OutputRate / 1000000;
 }
 
 void Play() {
@@ -44,6 +48,11 @@ bool Start() {
   if (Running.load()) return true;
   FirstFrame = RenderedDeviceFrames();
   StartTime = std::chrono::steady_clock::now();
+  if (Resume) {
+    FirstFrame = ResumeFrame;
+    StartTime = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ResumeNanos));
+    Resume = false;
+  }
   Started.store(true);
   Running.store(true);
   Worker = std::thread(Play);
@@ -51,7 +60,8 @@ bool Start() {
 }
 
 void Stop() {
-  if (!Running.exchange(false)) return;
+  Running.store(false);
+  if (!Worker.joinable()) return;
   Worker.join();
   StoppedAt.store(ElapsedFrames());
 }
@@ -65,6 +75,13 @@ uint64_t HeardFrame() {
   return now < rendered ? now : rendered;
 }
 uint32_t NoUnderruns() { return 0; }
+bool NeverLost(SoundLoss*) { return false; }
 }  // namespace
 
-const SoundOutput SilentOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};
+void ResumeSilentOutputFrom(uint64_t heardFrame, int64_t nanos) {
+  Resume = true;
+  ResumeFrame = heardFrame;
+  ResumeNanos = nanos;
+}
+
+const SoundOutput SilentOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns, NeverLost};

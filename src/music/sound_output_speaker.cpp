@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "music/heard_report.h"
 #include "music/module_renderer.h"
 #include "music/sound_output.h"
 
@@ -13,13 +14,10 @@ namespace {
 SDL_AudioDeviceID Device = 0;
 uint32_t BufferFrames = 0;
 
-// What the last callback saw, published with a sequence count so that a reader
-// never waits for the audio thread: it retries the rare read that overlapped a write.
-std::atomic<uint32_t> Sequence{0};
-std::atomic<uint64_t> CallbackFrame{0};
-std::atomic<int64_t> CallbackNanos{0};
-std::atomic<bool> CallbackSeen{false};
+// What the last callback saw: the frame it began to fill and when.
+HeardChannel Heard;
 uint64_t LastHeard = 0;
+bool Started = false;
 
 int64_t NowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -30,11 +28,7 @@ void Pull(void*, Uint8* stream, int length) {
   const int64_t now = NowNanos();
   const uint64_t before = RenderedDeviceFrames();
   RenderDeviceFrames(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(length) / 4);
-  Sequence.fetch_add(1, std::memory_order_acq_rel);
-  CallbackFrame.store(before, std::memory_order_relaxed);
-  CallbackNanos.store(now, std::memory_order_relaxed);
-  Sequence.fetch_add(1, std::memory_order_acq_rel);
-  CallbackSeen.store(true, std::memory_order_release);
+  PublishHeard(&Heard, before, now);
 }
 
 // The sound libraries below SDL (ALSA's first) print their own lines on standard
@@ -73,7 +67,8 @@ bool OpenDevice() {
     return false;
   }
   BufferFrames = granted.samples;
-  CallbackSeen.store(false);
+  ClearHeard(&Heard);
+  Started = false;
   // Opened on a renderer that has already played (a run moved here from virtual
   // time): what is heard starts where it got to, never earlier.
   LastHeard = RenderedDeviceFrames();
@@ -89,10 +84,14 @@ bool Open() {
 
 bool Start() {
   SDL_PauseAudioDevice(Device, 0);
+  Started = true;
   return true;
 }
 
-void Stop() { SDL_PauseAudioDevice(Device, 1); }
+void Stop() {
+  SDL_PauseAudioDevice(Device, 1);
+  Started = false;
+}
 
 void Close() {
   if (Device != 0) SDL_CloseAudioDevice(Device);
@@ -103,16 +102,10 @@ void Close() {
 // The buffer filled by a callback starts to sound once the buffer queued before it
 // has played: one buffer after the callback. From then the cursor runs in real time.
 uint64_t HeardFrame() {
-  if (!CallbackSeen.load(std::memory_order_acquire)) return LastHeard;
-  uint64_t frame = 0;
-  int64_t nanos = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const uint32_t first = Sequence.load(std::memory_order_acquire);
-    frame = CallbackFrame.load(std::memory_order_relaxed);
-    nanos = CallbackNanos.load(std::memory_order_relaxed);
-    if ((first & 1) == 0 && Sequence.load(std::memory_order_acquire) == first) break;
-  }
-  int64_t elapsed = (NowNanos() - nanos) * OutputRate / 1000000000;
+  HeardReport report{};
+  if (!ReadHeard(&Heard, &report)) return LastHeard;
+  const uint64_t frame = report.frame;
+  int64_t elapsed = (NowNanos() - report.nanos) * OutputRate / 1000000000;
   if (elapsed < 0) elapsed = 0;
   if (elapsed > BufferFrames * 2) elapsed = BufferFrames * 2;
   const uint64_t reached = frame + static_cast<uint64_t>(elapsed);
@@ -121,6 +114,14 @@ uint64_t HeardFrame() {
   return LastHeard;
 }
 uint32_t NoUnderruns() { return 0; }
+
+// SDL stops a device that was unplugged or whose server went away.
+bool WasLost(SoundLoss* loss) {
+  if (!Started || Device == 0 || SDL_GetAudioDeviceStatus(Device) != SDL_AUDIO_STOPPED) return false;
+  loss->heardFrame = HeardFrame();
+  loss->nanos = NowNanos();
+  return true;
+}
 }  // namespace
 
-const SoundOutput SpeakerOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};
+const SoundOutput SpeakerOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns, WasLost};

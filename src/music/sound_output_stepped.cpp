@@ -29,6 +29,7 @@ uint64_t HeardFrame() {
   return rendered > Latency ? rendered - Latency : 0;
 }
 uint32_t NoUnderruns() { return 0; }
+bool NeverLost(SoundLoss*) { return false; }
 }  // namespace
 
 void SetSteppedLatency(uint32_t frames) { Latency = frames; }
@@ -39,4 +40,4 @@ bool StepSoundOutput(int16_t* out, uint32_t frames) {
   return true;
 }
 
-const SoundOutput SteppedOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns};
+const SoundOutput SteppedOutput = {Open, Start, Stop, Close, HeardFrame, NoUnderruns, NeverLost};

@@ -86,6 +86,11 @@ class XServer {
 
   bool running() const { return !display_.empty(); }
 
+  // Ends the server at once, as a crash or a closed remote display would.
+  void Kill() const {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+  }
+
  private:
   DisplayEnvironmentKept environment_;  // first made, last undone
   pid_t pid_ = -1;

@@ -191,7 +191,47 @@ std::string IconSvg() {
   return svg;
 }
 
+// Each pixel of the small icon averages Size / small x Size / small pixels of the large
+// one, colour weighted by coverage, as the large one averages its samples.
+std::vector<uint8_t> ShrinkIcon(const std::vector<uint8_t>& rgba, int small) {
+  const int block = Size / small;
+  std::vector<uint8_t> out(static_cast<size_t>(small) * small * 4);
+  for (int y = 0; y < small; ++y) {
+    for (int x = 0; x < small; ++x) {
+      double sum[3] = {0, 0, 0}, coverage = 0;
+      for (int by = 0; by < block; ++by) {
+        for (int bx = 0; bx < block; ++bx) {
+          const uint8_t* pixel = &rgba[(static_cast<size_t>(y * block + by) * Size + x * block + bx) * 4];
+          for (int c = 0; c < 3; ++c) sum[c] += pixel[c] * (pixel[3] / 255.0);
+          coverage += pixel[3] / 255.0;
+        }
+      }
+      uint8_t* pixel = &out[(static_cast<size_t>(y) * small + x) * 4];
+      for (int c = 0; c < 3; ++c) pixel[c] = Byte(coverage > 0 ? sum[c] / coverage / 255.0 : 0.0);
+      pixel[3] = Byte(coverage / (block * block));
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+void WriteIconPixels(const char* headerFile) {
+  constexpr int Small = 64;
+  const std::vector<uint8_t> rgba = ShrinkIcon(PaintIcon(), Small);
+  std::string text =
+      "// Made by make-content --icon-pixels: the program's icon for its window, 64 x 64\n"
+      "// pixels of 4 bytes (red, green, blue, alpha), rows top to bottom.\n"
+      "#pragma once\n#include <cstdint>\n\ninline constexpr int ShowIconSize = 64;\n"
+      "inline constexpr uint8_t ShowIconRgba[] = {\n";
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%u,%s", rgba[i], i % 16 == 15 ? "\n" : "");
+    text += number;
+  }
+  text += "};\n";
+  WriteWholeFileOrFail(headerFile, text.data(), text.size());
+}
 
 void WriteIcon(const char* pngFile, const char* svgFile) {
   WriteRgbaPng(pngFile, PaintIcon());

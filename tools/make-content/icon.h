@@ -6,3 +6,7 @@
 
 // Writes both; a failed file step ends the program with the run-time I/O error.
 void WriteIcon(const char* pngFile, const char* svgFile);
+
+// The same icon at 64 x 64 for the show's window, as a C++ header of its RGBA bytes
+// (ShowIconSize, ShowIconRgba), which the show's build embeds.
+void WriteIconPixels(const char* headerFile);

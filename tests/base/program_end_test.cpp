@@ -1,0 +1,36 @@
+// The program's one end: its steps (the sound's threads stopped, for one) run before
+// anything else of the end, the latest added first, each once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/program_end.h"
+#include "support/program_ended.h"
+
+namespace {
+std::string Ran;
+void First() { Ran += "first "; }
+void Second() { Ran += "second "; }
+void Hook(int status) {
+  Ran += "hook ";
+  testsupport::ThrowProgramEnded(status);
+}
+
+TEST(ProgramEnd, RunsItsStepsLatestFirstThenTheHook) {
+  EXPECT_EXIT(
+      {
+        AtProgramEnd(First);
+        AtProgramEnd(Second);
+        AtProgramEnd(First);  // once only
+        SetProgramEndHook(Hook);
+        try {
+          EndProgram(3);
+        } catch (const testsupport::ProgramEnded& ended) {
+          std::fprintf(stderr, "%s| %d\n", Ran.c_str(), ended.status);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "^second first hook \\| 3\n$");
+}
+
+}  // namespace
