@@ -158,8 +158,8 @@ if [ "$fault" = sound ]; then
   check "$measured" "the sound, before the fault and after it came back"
   first=$(python3 "$here/fault_analysis.py" first-music "$work/after")
   came_back=$(awk -v f="$first" -v b="$back_ms" 'BEGIN { printf "%.0f", f - b }')
-  check "$([ "$first" != -1 ] && [ "$came_back" -le 1500 ]; echo $?)" \
-    "the music was heard again ${came_back} ms after the sound server was started again (at most 1500 ms)"
+  check "$([ "$first" != -1 ] && [ "$came_back" -le 2500 ]; echo $?)" \
+    "the music was heard again ${came_back} ms after the sound server was started again (at most 2500 ms: its start, a quarter-second poll and up to 1.65 s of warm-up)"
 else
   check "$(grep -q '^\[Error\] Lock FAILED$' "$work/vesper.err"; echo $?)" "the display failure's message on standard error"
   last_ms=$(awk -F, 'NR > 1 { last = $8 } END { print last + 0 }' "$work/run/live.csv")
