@@ -166,25 +166,27 @@ build_for_play() {
 # script, the module (vesper-web.js and .wasm), the default datafile and the icon.
 # libopenmpt and zlib are built from Debian's source packages once and kept in
 # build-web/libs (VESPER_WEB_JOBS compiles at once, all cores by default).
+# Each step returns on failure itself: the tests call it as a condition, where set -e
+# does not stop a function.
 build_web() {
   if [ -f build/CMakeCache.txt ]; then
-    configure build
+    configure build || return 1
   else
-    configure build -DCMAKE_BUILD_TYPE=Release -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF
+    configure build -DCMAKE_BUILD_TYPE=Release -DVESPER_TESTS=OFF -DVESPER_BENCH=OFF || return 1
   fi
-  cmake --build build --target vesper-datafile vesper-icon
+  cmake --build build --target vesper-datafile vesper-icon || return 1
   export NODE_PATH=/usr/share/nodejs
-  nice -n 10 tools/web/build_libraries.sh build-web "${VESPER_WEB_JOBS:-$(nproc)}"
+  nice -n 10 tools/web/build_libraries.sh build-web "${VESPER_WEB_JOBS:-$(nproc)}" || return 1
   # ccache does not know emscripten's compilers.
   env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER emcmake cmake -S . -B build-web/cmake -G Ninja \
-    -DVESPER_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVESPER_WEB_LIBS="$root/build-web/libs" >/dev/null
-  cmake --build build-web/cmake
+    -DVESPER_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVESPER_WEB_LIBS="$root/build-web/libs" >/dev/null || return 1
+  cmake --build build-web/cmake || return 1
   local site=build-web/site
   rm -rf "$site"
   mkdir -p "$site"
   cp tools/web/page/index.html tools/web/page/vesper-page.js build-web/cmake/bin/vesper-web.js \
-    build-web/cmake/bin/vesper-web.wasm build/Vesper.dat "$site/"
-  cp build/share/icons/*.png "$site/vesper.png"
+    build-web/cmake/bin/vesper-web.wasm build/Vesper.dat "$site/" || return 1
+  cp build/share/icons/*.png "$site/vesper.png" || return 1
   echo "web: the site is in $root/$site"
 }
 

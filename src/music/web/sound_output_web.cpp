@@ -203,11 +203,18 @@ uint64_t SilentHeard() {
   while (RenderedDeviceFrames() < now + PieceFrames) RenderDeviceFrames(Piece, PieceFrames);
   return now;
 }
+// The page's audio context does not go away as a sound server does: nothing stands in.
+bool NeverLost(SoundLoss*) { return false; }
 }  // namespace
 
 // Called by the page's timer while the show waits.
 extern "C" EMSCRIPTEN_KEEPALIVE void vesper_sound_top_up() { TopUp(); }
 
-const SoundOutput PulseOutput = {Open, Start, Stop, Stop, Heard, Underruns};
-const SoundOutput SpeakerOutput = {Refuse, Yes, Nothing, Nothing, NoFrame, NoUnderruns};
-const SoundOutput SilentOutput = {SilentOpen, SilentStartNow, SilentStop, SilentStop, SilentHeard, NoUnderruns};
+const SoundOutput PulseOutput = {Open, Start, Stop, Stop, Heard, Underruns, NeverLost};
+const SoundOutput SpeakerOutput = {Refuse, Yes, Nothing, Nothing, NoFrame, NoUnderruns, NeverLost};
+const SoundOutput SilentOutput = {SilentOpen, SilentStartNow, SilentStop, SilentStop, SilentHeard, NoUnderruns, NeverLost};
+
+// No output of the page is ever lost, so no server is asked back and no silent output
+// stands in for one.
+bool OpenWarmPulseOutput() { return false; }
+void ResumeSilentOutputFrom(uint64_t, int64_t) {}
