@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/frame_log_columns.h"
 #include "base/frame_buffer.h"
 
 namespace {
@@ -26,9 +27,7 @@ bool OpenFrameLog(const std::string& path, bool live, std::string* error) {
   File = std::fopen(path.c_str(), "we");
   if (File == nullptr) return Failed("create", error);
   std::setvbuf(File, Buffer, _IOFBF, sizeof Buffer);
-  const char* header = live ? "frame,time_ms,order,row,scene,crc32,random,presented_ms,heard_ms\n"
-                            : "frame,time_ms,order,row,scene,crc32,random\n";
-  if (std::fputs(header, File) < 0) return Failed("write", error);
+  if (std::fputs(FrameLogHeader(live).c_str(), File) < 0) return Failed("write", error);
   return true;
 }
 

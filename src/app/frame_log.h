@@ -1,6 +1,7 @@
 #pragma once
 // The frame log: one CSV line per presented frame, so that two runs can be compared
-// frame by frame and a single frame found again by its number. The capture writes
+// frame by frame and a single frame found again by its number (the columns are named in
+// app/frame_log_columns.h). The capture writes
 //   frame,time_ms,order,row,scene,crc32,random
 // and the live show adds when the frame was presented and what was heard then:
 //   frame,time_ms,order,row,scene,crc32,random,presented_ms,heard_ms

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/frame_log.h"
+#include "app/frame_log_columns.h"
 #include "app/program_handles.h"
 #include "app/show_frames.h"
 #include "base/program_end.h"
@@ -40,8 +41,8 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
   std::string error;
   if (!CloseFrameLog(&error)) std::fprintf(stderr, "vesper: %s\n", error.c_str());
   // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
-  std::fprintf(stderr, "vesper: frame log %s written (presented_ms 0 is monotonic clock %.3f ms); the sound device ran dry %u times\n",
-               Path.c_str(), static_cast<double>(StartNanos) / 1e6, MusicUnderruns());
+  std::fprintf(stderr, "vesper: frame log %s written (%s); the sound device ran dry %u times\n", Path.c_str(),
+               FrameLogClockNote(StartNanos).c_str(), MusicUnderruns());
   // Whether a late frame was the show's (drawn past its budget, woken late) or the display's.
   const PacedWaitCounts waits = PacedWaitsSoFar();
   const PresentDurations presents = PresentDurationsSoFar();

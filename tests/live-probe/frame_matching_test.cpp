@@ -9,19 +9,19 @@ namespace {
 // A log of 17 ms frames from presented_ms 100: content A (frames 0-1), B (2), A again
 // (3-4, a flash that comes back), B (5). The log's clock starts at 1000 ms.
 constexpr double LogStartMs = 1000;
-std::vector<LogFrame> Log() {
+std::vector<LoggedFrame> Log() {
   const uint32_t a = 0xAAAA, b = 0xBBBB;
   const uint32_t crcs[] = {a, a, b, a, a, b};
-  std::vector<LogFrame> frames;
+  std::vector<LoggedFrame> frames;
   for (uint64_t k = 0; k < 6; ++k) {
-    frames.push_back(LogFrame{k, 5, true, 8, static_cast<uint32_t>(k), crcs[k], 100.0 + 17.0 * static_cast<double>(k), 0});
+    frames.push_back(LoggedFrame{k, 5, true, 8, static_cast<uint32_t>(k), crcs[k], 100.0 + 17.0 * static_cast<double>(k), 0});
   }
   return frames;
 }
 double SeenAtMs(double presentedMs) { return (LogStartMs + presentedMs) * 1e6; }
 
 TEST(FrameMatching, APictureIsTheFrameOfItsContentOnScreenWhenSeen) {
-  const std::vector<LogFrame> frames = Log();
+  const std::vector<LoggedFrame> frames = Log();
   const std::vector<size_t> withA = {0, 1, 3, 4};
   struct Case {
     double seenMs;  // on the log's presented_ms scale
@@ -41,7 +41,7 @@ TEST(FrameMatching, APictureIsTheFrameOfItsContentOnScreenWhenSeen) {
 }
 
 TEST(FrameMatching, WithoutTheLogsClockTheFirstFrameOfTheContentIsTaken) {
-  const std::vector<LogFrame> frames = Log();
+  const std::vector<LoggedFrame> frames = Log();
   EXPECT_EQ(FrameSeenInPicture(frames, {2, 5}, SeenAtMs(200), -1), 2u);
 }
 

@@ -49,7 +49,7 @@ TEST(SceneComparison, PacedScenesLiveAgainstTheCaptureByFrameNumber) {
   WriteLog("capture.csv", capture, false);
   WriteLog("live.csv", live, true);
 
-  std::vector<LogFrame> liveFrames, captureFrames;
+  std::vector<LoggedFrame> liveFrames, captureFrames;
   ASSERT_TRUE(ReadFrameLog("live.csv", &liveFrames));
   ASSERT_TRUE(ReadFrameLog("capture.csv", &captureFrames));
   ASSERT_EQ(liveFrames.size(), live.size());
@@ -81,7 +81,7 @@ TEST(SceneComparison, PacedScenesLiveAgainstTheCaptureByFrameNumber) {
 }
 
 TEST(SceneComparison, AMissingLogIsNotRead) {
-  std::vector<LogFrame> frames;
+  std::vector<LoggedFrame> frames;
   EXPECT_FALSE(ReadFrameLog("no-such-log.csv", &frames));
 }
 

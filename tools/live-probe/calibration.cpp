@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include "flash_finding.h"
+#include "probe_recording.h"
 
 namespace {
 double MedianOf(std::vector<double> values) {
@@ -37,4 +41,35 @@ CalibrationReading SummariseCalibration(const std::vector<double>& readingsMs) {
 
 bool CalibrationSteady(const CalibrationReading& reading) {
   return reading.kept >= FewestCalibrationPairs && reading.spreadMs <= WidestCalibrationSpreadMs;
+}
+
+bool MeasureCalibration(const std::string& folder, std::vector<double>* readingsMs) {
+  StereoSound sound;
+  double zero = 0;
+  std::vector<ScreenPicture> pictures;
+  if (!ReadRawSound(folder + "/sound.raw", &sound) || !ReadRecordingClock(folder + "/sound-times.txt", &zero) ||
+      !ReadScreenPictures(folder + "/screen.txt", &pictures)) {
+    return false;
+  }
+  std::vector<int64_t> flashes;
+  for (const size_t index : FindFlashes(pictures)) flashes.push_back(pictures[index].nanos);
+  const std::vector<double> readings = PairFlashesWithClicks(flashes, FindClicks(sound, zero));
+  readingsMs->insert(readingsMs->end(), readings.begin(), readings.end());
+  return true;
+}
+
+ProbeCalibration TakeCalibration(const std::string& figureOrFolder) {
+  ProbeCalibration calibration;
+  if (figureOrFolder.empty()) return calibration;
+  char* end = nullptr;
+  calibration.offsetMs = std::strtod(figureOrFolder.c_str(), &end);
+  calibration.taken = end != figureOrFolder.c_str() && *end == '\0';
+  std::vector<double> readings;
+  if (!calibration.taken && MeasureCalibration(figureOrFolder, &readings)) {
+    calibration.reading = SummariseCalibration(readings);
+    calibration.offsetMs = calibration.reading.offsetMs;
+    calibration.taken = calibration.reading.kept > 0;
+  }
+  if (!calibration.taken) calibration.offsetMs = 0;
+  return calibration;
 }

@@ -3,9 +3,10 @@
 // names the frames that look like it, and the time it was seen picks one of them.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
-struct LogFrame {
+struct LoggedFrame {
   uint64_t number;
   int scene;
   bool hasPosition;
@@ -25,5 +26,15 @@ constexpr double ShownBeforeStampNanos = 16.7e6;
 // appearance of the content and was stamped at most ShownBeforeStampNanos after it.
 // logStartMs: the monotonic clock (ms) of presented_ms 0; negative: unknown, and the
 // first of them is taken.
-size_t FrameSeenInPicture(const std::vector<LogFrame>& frames, const std::vector<size_t>& withCrc, double seenNanos,
+size_t FrameSeenInPicture(const std::vector<LoggedFrame>& frames, const std::vector<size_t>& withCrc, double seenNanos,
                           double logStartMs);
+
+// The frames of a log by their CRC, to find the frame a picture seen on the screen is.
+struct FramesByCrc {
+  const std::vector<LoggedFrame>* frames = nullptr;
+  std::map<uint32_t, std::vector<size_t>> withCrc;
+  double logStartMs = -1;  // as FrameSeenInPicture takes it
+};
+FramesByCrc IndexFramesByCrc(const std::vector<LoggedFrame>& frames, double logStartMs);
+// The index of the frame a picture of that CRC seen then is; -1 when no frame has its CRC.
+long FrameOfPicture(const FramesByCrc& log, uint32_t crc, double seenNanos);

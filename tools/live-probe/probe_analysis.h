@@ -3,8 +3,9 @@
 // of the same datafile (gaps), every flash of the show against the first sound of its
 // row (the A/V offset, less the probe's own offset measured on the flash-and-click
 // calibration), and the frame intervals of each scene from the show's frame log.
+// Its parts: probe_recording (the probe's files), frame_log_reading, module_timeline,
+// sound_alignment, flash_finding, calibration, av_offsets, frame_intervals, probe_report.
 #include <string>
-#include <vector>
 
 struct ProbeAnalysisSettings {
   std::string run;          // the probe's folder of the show's run
@@ -12,14 +13,13 @@ struct ProbeAnalysisSettings {
   std::string log;          // vesper --log
   std::string wav;          // vesper-capture --wav of the same datafile
   std::string module;       // the module the datafile holds
+  std::string summary;      // where to write the summary for scripts ("" when none)
   double refreshHz = 60;
   double logStartMs = -1;   // the monotonic clock (ms) of the log's presented_ms 0; negative: unknown
+  bool detail = false;      // print every flash measured
 };
 
-// Prints the summary; returns 0 when the sound was heard and matches the capture, 1
-// when it was not heard or does not match, 2 when a file cannot be read.
+// Prints the report (and writes the summary); returns 0 when the sound was heard and
+// matches the capture, 1 when it was not heard or does not match, 2 when a file cannot
+// be read or the summary cannot be written.
 int AnalyseLiveRun(const ProbeAnalysisSettings& settings);
-
-// The readings (flash seen minus click heard, ms) of the probe's recording of a
-// flash-and-click run in folder. False when the recording cannot be read.
-bool MeasureCalibration(const std::string& folder, std::vector<double>* readingsMs);

@@ -1,7 +1,9 @@
 // vesper-live-probe: measures the live show from outside, as a viewer sees and hears it.
 //   record DIR SOURCE [SECONDS] [--unscaled]   record a PulseAudio source and the largest window
 //   flash-click SECONDS             flash a window and click at the same instant (calibration)
-//   analyse RUN CALIBRATION LOG WAV MODULE   print gaps, A/V offsets and frame intervals
+//   analyse RUN CALIBRATION LOG WAV MODULE [LOG_START_MS] [--summary FILE]
+//                                   print gaps, A/V offsets and frame intervals
+//   log-start MESSAGES              the log's clock start from the show's standard error
 //   calibrate DIR                   the probe's offset from a flash-and-click recording
 //   scenes LIVE.csv CAPTURE.csv     the scenes live against the capture
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_log_columns.h"
 #include "base/version.h"
 #include "calibration.h"
 #include "flash_click.h"
@@ -26,6 +29,8 @@ const char* const Manual =
     "  vesper-live-probe flash-click SECONDS\n"
     "  vesper-live-probe calibrate DIR\n"
     "  vesper-live-probe analyse RUN CALIBRATION LOG.csv CAPTURE.wav MODULE.xm [LOG_START_MS]\n"
+    "                            [--summary FILE]\n"
+    "  vesper-live-probe log-start MESSAGES\n"
     "  vesper-live-probe scenes LIVE.csv CAPTURE.csv\n"
     "\n"
     "Measures the live show from outside, with one monotonic clock, on the X display of\n"
@@ -52,7 +57,13 @@ const char* const Manual =
     "          LOG_START_MS (the monotonic clock of the log's presented_ms 0, which the show\n"
     "          prints at its end) it also measures how long a presented frame takes to show\n"
     "          and how far the show's heard_ms is from what the recording heard then.\n"
-    "          With VESPER_PROBE_DETAIL set it prints every flash it measured.\n"
+    "          With VESPER_PROBE_DETAIL set it prints every flash it measured. --summary\n"
+    "          FILE: the same figures for scripts, one \"name value\" a line (sound_heard,\n"
+    "          sound_matches, sound_gaps, calibration_ms, flashes_measured, av_median_ms,\n"
+    "          av_within_frame_percent, late_paced_frames and others).\n"
+    "log-start reads the show's standard error in MESSAGES and prints the monotonic clock\n"
+    "          (ms) of its log's presented_ms 0, which the show notes at its end; exit\n"
+    "          status 1 when there is no such note.\n"
     "scenes    compares the show's --log with vesper-capture's --log of the same datafile:\n"
     "          each paced scene by frame number (frames a second of each, and the share of live\n"
     "          frames that show the capture's frame of the same number in the scene, or the one\n"
@@ -96,8 +107,15 @@ int main(int argc, char** argv) {
     return RecordScreenAndSound(settings);
   }
   if (command == "flash-click" && argc == 3) return FlashAndClick(Seconds(argv[2]));
+  std::string summary;
+  if (command == "analyse" && argc >= 4 && std::strcmp(argv[argc - 2], "--summary") == 0) {
+    summary = argv[argc - 1];
+    argc -= 2;
+  }
   if (command == "analyse" && (argc == 7 || argc == 8)) {
     ProbeAnalysisSettings settings;
+    settings.summary = summary;
+    settings.detail = std::getenv("VESPER_PROBE_DETAIL") != nullptr;
     settings.run = argv[2];
     settings.calibration = std::strcmp(argv[3], "-") == 0 ? "" : argv[3];
     settings.log = argv[4];
@@ -116,8 +134,27 @@ int main(int argc, char** argv) {
     std::printf("%+.1f %.1f %zu %zu\n", reading.offsetMs, reading.spreadMs, reading.kept, reading.total);
     return CalibrationSteady(reading) ? 0 : 1;
   }
+  if (command == "log-start" && argc == 3) {
+    std::FILE* file = std::fopen(argv[2], "rb");
+    if (file == nullptr) {
+      std::fprintf(stderr, "vesper-live-probe: cannot read the show's messages \"%s\"\n", argv[2]);
+      return 2;
+    }
+    std::string text;
+    char buffer[1 << 14];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    std::fclose(file);
+    double startMs = 0;
+    if (!FindFrameLogClockNote(text, &startMs)) {
+      std::fprintf(stderr, "vesper-live-probe: \"%s\" does not say where the frame log's clock starts\n", argv[2]);
+      return 1;
+    }
+    std::printf("%.3f\n", startMs);
+    return 0;
+  }
   if (command == "scenes" && argc == 4) {
-    std::vector<LogFrame> live, capture;
+    std::vector<LoggedFrame> live, capture;
     for (const auto& [path, frames] : {std::pair{argv[2], &live}, std::pair{argv[3], &capture}}) {
       if (!ReadFrameLog(path, frames)) {
         std::fprintf(stderr, "vesper-live-probe: cannot read the frame log \"%s\"\n", path);

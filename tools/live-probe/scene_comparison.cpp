@@ -5,29 +5,29 @@
 #include <tuple>
 
 namespace {
-std::vector<const LogFrame*> FramesOfScene(const std::vector<LogFrame>& frames, int scene) {
-  std::vector<const LogFrame*> found;
-  for (const LogFrame& frame : frames) {
+std::vector<const LoggedFrame*> FramesOfScene(const std::vector<LoggedFrame>& frames, int scene) {
+  std::vector<const LoggedFrame*> found;
+  for (const LoggedFrame& frame : frames) {
     if (frame.scene == scene && frame.hasPosition) found.push_back(&frame);
   }
   return found;
 }
 
-double FramesASecond(const std::vector<const LogFrame*>& frames) {
+double FramesASecond(const std::vector<const LoggedFrame*>& frames) {
   if (frames.size() < 2) return 0;
   const double span = frames.back()->presentedMs - frames.front()->presentedMs;
   return span > 0 ? 1000.0 * static_cast<double>(frames.size() - 1) / span : 0;
 }
 }  // namespace
 
-std::vector<PacedSceneComparison> ComparePacedScenes(const std::vector<LogFrame>& live,
-                                                     const std::vector<LogFrame>& capture) {
+std::vector<PacedSceneComparison> ComparePacedScenes(const std::vector<LoggedFrame>& live,
+                                                     const std::vector<LoggedFrame>& capture) {
   std::vector<PacedSceneComparison> scenes;
   for (int scene = 1; scene <= SceneCount; ++scene) {
     const unsigned budget = TimelineScenes[scene - 1].budgetMs;
     if (budget == 0) continue;
-    const std::vector<const LogFrame*> liveFrames = FramesOfScene(live, scene);
-    const std::vector<const LogFrame*> captureFrames = FramesOfScene(capture, scene);
+    const std::vector<const LoggedFrame*> liveFrames = FramesOfScene(live, scene);
+    const std::vector<const LoggedFrame*> captureFrames = FramesOfScene(capture, scene);
     if (liveFrames.empty() || captureFrames.empty()) continue;
     PacedSceneComparison result{scene, budget, liveFrames.size(), captureFrames.size(),
                                 FramesASecond(liveFrames), FramesASecond(captureFrames), 0};
@@ -45,18 +45,18 @@ std::vector<PacedSceneComparison> ComparePacedScenes(const std::vector<LogFrame>
   return scenes;
 }
 
-PositionComparison CompareUnpacedScenesByPosition(const std::vector<LogFrame>& live,
-                                                  const std::vector<LogFrame>& capture) {
+PositionComparison CompareUnpacedScenesByPosition(const std::vector<LoggedFrame>& live,
+                                                  const std::vector<LoggedFrame>& capture) {
   using Position = std::tuple<int, uint32_t, uint32_t>;
   std::set<Position> ran;
   std::set<std::tuple<int, uint32_t, uint32_t, uint32_t>> shown;
-  for (const LogFrame& frame : capture) {
+  for (const LoggedFrame& frame : capture) {
     if (!frame.hasPosition) continue;
     ran.emplace(frame.scene, frame.order, frame.row);
     shown.emplace(frame.scene, frame.order, frame.row, frame.crc);
   }
   PositionComparison result;
-  for (const LogFrame& frame : live) {
+  for (const LoggedFrame& frame : live) {
     if (!frame.hasPosition || frame.scene < 1 || frame.scene > SceneCount) continue;
     if (TimelineScenes[frame.scene - 1].budgetMs != 0 || ran.count({frame.scene, frame.order, frame.row}) == 0) continue;
     ++result.frames[frame.scene];

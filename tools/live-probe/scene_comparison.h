@@ -19,8 +19,8 @@ struct PacedSceneComparison {
 };
 
 // Every paced scene of the show's table that both logs ran, in scene order.
-std::vector<PacedSceneComparison> ComparePacedScenes(const std::vector<LogFrame>& live,
-                                                     const std::vector<LogFrame>& capture);
+std::vector<PacedSceneComparison> ComparePacedScenes(const std::vector<LoggedFrame>& live,
+                                                     const std::vector<LoggedFrame>& capture);
 
 // The other scenes draw from the order and row alone (and from a shake that a frame more
 // or less shifts): per scene, the live frames at an order, row and scene the capture
@@ -29,8 +29,8 @@ struct PositionComparison {
   size_t frames[SceneCount + 1] = {};
   size_t alike[SceneCount + 1] = {};
 };
-PositionComparison CompareUnpacedScenesByPosition(const std::vector<LogFrame>& live,
-                                                  const std::vector<LogFrame>& capture);
+PositionComparison CompareUnpacedScenesByPosition(const std::vector<LoggedFrame>& live,
+                                                  const std::vector<LoggedFrame>& capture);
 
 // What vesper-live-probe scenes prints.
 void PrintSceneComparison(const std::vector<PacedSceneComparison>& paced, const PositionComparison& unpaced);
