@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     --fault) [ $# -ge 2 ] || { echo "fault-check: --fault needs sound or display" >&2; exit 2; }; fault=$2; shift 2 ;;
     --from) [ $# -ge 2 ] || { echo "fault-check: --from needs an order" >&2; exit 2; }; from=$2; shift 2 ;;
     --at) [ $# -ge 2 ] || { echo "fault-check: --at needs seconds" >&2; exit 2; }; at=$2; shift 2 ;;
-    --help|-h) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "usage: ./vesper.sh live-check --fault sound|display [--from ORDER] [--at SECONDS]" >&2; exit 2 ;;
   esac
 done
@@ -133,7 +133,7 @@ grep -v '^$' "$work/vesper.err" | sed 's/^/show says: /' || true
 check "$([ "$status" -eq 0 ]; echo $?)" "the show ended with status $status"
 check "$(grep -q -e 'terminate called' -e 'Aborted' -e 'X connection to' "$work/vesper.err"; [ $? -ne 0 ]; echo $?)" \
   "no abort, no terminate and no exit of Xlib's own"
-log_start=$(sed -n 's/.*presented_ms 0 is monotonic clock \([0-9.]*\) ms.*/\1/p' "$work/vesper.err" | tail -n1)
+log_start=$("$bin/vesper-live-probe" log-start "$work/vesper.err" 2>/dev/null) || log_start=
 check "$([ -n "$log_start" ] && grep -q 'paced frames' "$work/vesper.err"; echo $?)" "the frame log was closed and its closing lines said"
 left=$(cd "$work/run" && ls -A | grep -v -x -e live.csv -e Vesper.dat || true)
 check "$([ -z "$left" ]; echo $?)" "nothing left in the show's folder${left:+ (left: $(echo $left))}"

@@ -15,7 +15,9 @@
 # Exit status: 0 when the sound was heard and matches the capture, the show ended
 # cleanly (status 0, no temporary file left) and the calibration was steady; 1
 # otherwise; 2 on a usage error.
-# Timings are printed, never judged here. VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder
+# Timings are printed, never judged here; the probe's figures are also kept as numbers,
+# one "name value" a line, in build/live-check/summary.txt beside the frame log (see
+# vesper-live-probe --help). VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder
 # (recordings, logs) and says where it is. The web-check plays the page instead of the
 # show: VESPER_LIVE_CHECK_PLAYER is the command that plays (given --log FILE, it writes
 # the live frame log and ends as the show does), VESPER_LIVE_CHECK_UNSCALED=1 reads the
@@ -32,7 +34,7 @@ while [ $# -gt 0 ]; do
     --load) [ $# -ge 2 ] || { echo "live-check: --load needs a number" >&2; exit 2; }; load=$2; shift 2 ;;
     --screen) [ $# -ge 2 ] || { echo "live-check: --screen needs a size, e.g. 1280x800" >&2; exit 2; }; screen=$2; shift 2 ;;
     --full-screen) window=(); shift ;;
-    --help|-h) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help|-h) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) seconds=$1; shift ;;
   esac
 done
@@ -85,24 +87,11 @@ capture_args=(--no-video --wav "$work/capture.wav" --log "$work/capture.csv")
 # A private display: 400 x 300 by default, so the show's window is 320 x 240 and the probe
 # reads every pixel of the picture back at its own size; at other sizes it reads one
 # screen pixel for each pixel of the picture, at the middle of where it was scaled to.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "live-check: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-# A private sound server with a null sink, on a socket of this run only.
-mkdir -p "$work/pulse" && chmod 700 "$work/pulse"
-HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse PULSE_STATE_PATH=$work/pulse \
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-  -L "module-null-sink sink_name=vesper rate=44100 channels=2" \
-  -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$work/pulse/native PULSE_COOKIE=$work/pulse/cookie
-for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
-[ -S "$work/pulse/native" ] || { echo "live-check: PulseAudio did not start:" >&2; tail -5 "$work/pulse.log" >&2; exit 1; }
+# And a private sound server with a null sink, on a socket of this run only.
+# shellcheck source=private_servers.sh
+. "$root/tools/live-check/private_servers.sh"
+start_private_display "$screen" || { echo "live-check: no private display" >&2; exit 1; }
+start_private_sound || { echo "live-check: no private sound server" >&2; exit 1; }
 
 # The probe's own offset: a flash and a click at the same instant, 23 times, once before the
 # show and once after it. A reading whose flash-clicks spread over 3 ms is taken again (three
@@ -199,10 +188,12 @@ fi
 if [ "$status" -ne 0 ]; then echo "show: ended with status $status"; clean=0; else echo "show: ended with status 0"; fi
 if [ "$temp_before" != "$temp_after" ]; then echo "show: left temporary files behind: $temp_after"; clean=0; fi
 grep -v '^$' "$work/vesper.err" | sed 's/^/show says: /' || true
-heard=0
-log_start=$(sed -n 's/.*presented_ms 0 is monotonic clock \([0-9.]*\) ms.*/\1/p' "$work/vesper.err" | tail -n1)
+# The probe reads where the log's clock starts from what the show said at its end, and
+# writes its figures as numbers for this script beside the report for people.
+log_start=$("$bin/vesper-live-probe" log-start "$work/vesper.err" 2>/dev/null) || log_start=
 "$bin/vesper-live-probe" analyse "$work/run" "$calibration" "$work/live.csv" "$work/capture.wav" \
-  "$work/data/music/Vesper.xm" $log_start || heard=$?
+  "$work/data/music/Vesper.xm" $log_start --summary "$work/summary.txt" || true
+figure() { awk -v name="$1" '$1 == name { print $2 }' "$work/summary.txt" 2>/dev/null; }
 if [ -s "$work/time.txt" ]; then
   read -r wall user system peak <"$work/time.txt"
   awk -v w="$wall" -v u="$user" -v s="$system" -v m="$peak" 'BEGIN {
@@ -215,4 +206,8 @@ fi
 mkdir -p "$root/build/live-check"
 cp "$work/live.csv" "$root/build/live-check/live.csv" 2>/dev/null || true
 echo "frame log: $root/build/live-check/live.csv"
-[ "$heard" -eq 0 ] && [ "$clean" -eq 1 ]
+if [ -s "$work/summary.txt" ]; then
+  cp "$work/summary.txt" "$root/build/live-check/summary.txt"
+  echo "the probe's figures as numbers: $root/build/live-check/summary.txt"
+fi
+[ "$(figure sound_heard)" = 1 ] && [ "$(figure sound_matches)" = 1 ] && [ "$clean" -eq 1 ]

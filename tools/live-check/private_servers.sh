@@ -2,15 +2,16 @@
 # PulseAudio server with a null sink "vesper", both on local sockets in a folder of
 # the run. The caller sets `work` (the run's folder) and keeps `pids` (an array of the
 # processes to stop at its end); the servers are added to it.
-#   start_private_display       DISPLAY names it afterwards; display_pid is its process
+#   start_private_display [WxH] DISPLAY names it afterwards; display_pid is its process
 #   start_private_sound         PULSE_SERVER names it afterwards; sound_pid is its process
 #   stop_private_sound          SIGKILL, as a crash would end it
 # Each prints what went wrong and returns 1 when its server does not come up.
 
 start_private_display() {
-  # 400 x 300, so the show's window is 320 x 240 and a probe reads every pixel back.
+  # 400 x 300 unless told, so the show's window is 320 x 240 and a probe reads every pixel back.
+  local size=${1:-400x300}
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 400x300x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   display_pid=$!
   pids+=("$display_pid")
   exec 3>&-
