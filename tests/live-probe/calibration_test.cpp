@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -56,7 +57,7 @@ TEST(Calibration, AFigureOrAFlashAndClickRecording) {
 
   // A recording: frame 0 heard at 7 s; clicks at frames 44100 and 66150 (8 s and 8.5 s);
   // the window turned white 2 ms after the first and 1 ms after the second.
-  ASSERT_EQ(mkdir("flash-click", 0700), 0);
+  ASSERT_TRUE(mkdir("flash-click", 0700) == 0 || errno == EEXIST);
   std::ofstream("flash-click/sound-times.txt") << "132300 10000000000 0\n";
   std::vector<uint32_t> frames(88200, 0);
   frames[44100] = 20000;
