@@ -16,7 +16,8 @@
 #include <zlib.h>
 
 #include "app/show_table.h"
-#include "music/sound_library.h"
+#include "music/music.h"
+#include "music/music_settings.h"
 
 namespace {
 constexpr uint32_t Rate = 44100;
@@ -160,12 +161,13 @@ struct ModuleTimeline {
 };
 
 bool RenderModuleTimeline(const std::string& module, ModuleTimeline* timeline) {
-  SoundSettings settings;
-  settings.output = SoundOutputKind::Stepped;
-  SetSoundSettings(settings);
-  if (SoundInit(-1, Rate, 0, nullptr) == 0 || SoundStart() == 0) return false;
-  const uint32_t music = SoundLoadMusic(0, module.c_str(), 0, 0, 0);
-  if (music == 0 || SoundPlayMusic(music) == 0) return false;
+  MusicSettings settings;
+  settings.output = MusicOutputChoice::Stepped;
+  SetMusicSettings(settings);
+  MusicOpenStep failed{};
+  const uint32_t music = MusicOpenOrFail(module.c_str(), &failed);
+  if (music == 0) return false;
+  MusicPlay(music);
   constexpr uint32_t Piece = 32;
   static int16_t block[Piece * 2];
   bool sounded = false;
@@ -178,10 +180,10 @@ bool RenderModuleTimeline(const std::string& module, ModuleTimeline* timeline) {
       }
     }
     // The position after a piece is the row at its end: the row began within it.
-    timeline->rowStarts.emplace(SoundChannelPosition(music), frame + Piece / 2);
-    if (SoundMusicProgress(music).ended) break;
+    timeline->rowStarts.emplace(MusicPosition(music), frame + Piece / 2);
+    if (MusicProgressSoFar(music).ended) break;
   }
-  SoundFree();
+  MusicStop(music);
   return sounded;
 }
 
