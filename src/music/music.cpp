@@ -125,6 +125,8 @@ int64_t HeardMusicFrames(uint32_t handle) {
 void SetMusicSettings(const MusicSettings& settings) { Settings = settings; }
 void SetMusicFaults(const MusicFaults& faults) { Faults = faults; }
 
+// The failure texts are the ones users of the show have always read: they keep their
+// words whatever the steps are called here.
 uint32_t MusicOpen(const char* fileName, WindowHandle) {
   if (!OpenOutput(false)) {
     if (!OpenOutput(true)) FailPlatform(nullptr, "Error in BASS_Init");

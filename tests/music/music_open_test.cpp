@@ -84,6 +84,43 @@ TEST(MusicOpen, FallsBackToTheSilentOutputWhenTheDefaultFails) {
   EXPECT_EQ(MusicPosition(music), 0xFFFFFFFFu) << "a stopped music's handle names nothing";
 }
 
+// A tool's open reports the step that failed and leaves the ending to the tool.
+TEST(MusicOpenOrFail, NamesTheFailedStepWithoutAMessageOrAnEnd) {
+  struct Case {
+    MusicFaults faults;
+    const char* fileContent;  // null: the test song
+    MusicOpenStep step;
+  };
+  const Case cases[] = {{Faults(true, false, false, false), nullptr, MusicOpenStep::Output},
+                        {Faults(false, false, true, false), nullptr, MusicOpenStep::Start},
+                        {Faults(false, false, false, true), nullptr, MusicOpenStep::Load},
+                        {Faults(false, false, false, false), "this is no music at all", MusicOpenStep::Load}};
+  for (const Case& c : cases) {
+    WriteThreeOrderSong("temp.xm");
+    if (c.fileContent != nullptr) {
+      const std::string content = c.fileContent;
+      testsupport::WriteFileBytes("temp.xm", std::vector<uint8_t>(content.begin(), content.end()));
+    }
+    UseSteppedOutput(0);
+    SetMusicFaults(c.faults);
+    MusicOpenStep failed = MusicOpenStep::Output;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MusicOpenOrFail("temp.xm", &failed), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(static_cast<int>(failed), static_cast<int>(c.step));
+  }
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  MusicOpenStep failed = MusicOpenStep::Output;
+  const uint32_t music = MusicOpenOrFail("temp.xm", &failed);
+  EXPECT_NE(music, 0u);
+  MusicPlay(music);
+  int16_t audio[2 * 1024] = {};
+  ASSERT_TRUE(StepSoundOutput(audio, 1024));
+  EXPECT_EQ(MusicPosition(music), SongPositionAt(1024));
+  MusicStop(music);
+}
+
 TEST(MusicOpen, HasReadTheWholeModuleSoTheFileCanGoAtOnce) {
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);
