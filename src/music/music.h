@@ -55,7 +55,7 @@ uint32_t MusicUnderruns();
 // the device gone), the music goes on without sound in real time from what was heard
 // last, and a PulseAudio server that answers again takes it back within a second; the
 // show's clock keeps running throughout. One line on standard error says each change.
-// How often each happened since the output was opened:
+// How often each happened since the program started (or the last ResetMusic):
 struct MusicOutputChanges {
   uint32_t lost, cameBack;
 };
