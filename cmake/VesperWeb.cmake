@@ -22,7 +22,7 @@ foreach(file convert_frame display display_faulty display_headless display_setti
         window_messages)
   list(APPEND web_sources ${src}/display/${file}.cpp)
 endforeach()
-foreach(file module_renderer music music_length sound_library sound_output_stepped virtual_time)
+foreach(file module_renderer music music_length output_stand_in sound_output_stepped virtual_time)
   list(APPEND web_sources ${src}/music/${file}.cpp)
 endforeach()
 file(GLOB web_platform CONFIGURE_DEPENDS ${src}/archive/web/*.cpp ${src}/base/web/*.cpp ${src}/display/web/*.cpp ${src}/music/web/*.cpp)

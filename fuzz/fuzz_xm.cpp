@@ -2,9 +2,9 @@
 // with, and released again: no sound output is opened.
 #include <cstdint>
 
-#include "music/sound_library.h"
+#include "music/music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SoundProbeModule(data, size);
+  MusicIsPlayable(data, size);
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "base/program_end.h"
 #include "base/timing.h"
 #include "music/music.h"
-#include "music/sound_library.h"
 
 namespace {
 bool Skipping = false;
@@ -32,7 +31,7 @@ void ArriveAtShowOrder(uint16_t order) {
   if (!Skipping) return;
   if (order < StartOrder) {
     // A song that ends before the order would leave the skip running for ever.
-    if (SoundMusicProgress(MainMusic).ended) {
+    if (MusicProgressSoFar(MainMusic).ended) {
       std::fprintf(stderr, "vesper: the music ended at order %u before it reached order %u, where the show was to start\n",
                    order, StartOrder);
       EndProgram(1);

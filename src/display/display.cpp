@@ -73,21 +73,23 @@ void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
     case DisplayBackend::Headless: Device = &HeadlessDevice; break;
     case DisplayBackend::Faulty: Device = &FaultyDevice; break;
   }
+  // The failure texts are the ones users of the show have always read: they keep their
+  // words whatever the steps are called here.
   if (!Device->createWindow(&DemoWindow)) FailPlatform(nullptr, "CreateWindowEx FAILED");
   WindowHandle owner = &DemoWindow;
   *window = owner;
-  if (!Device->create()) FailPlatform(owner, "DirectDrawCreate FAILED");
-  if (!Device->queryInterface()) FailPlatform(owner, "QueryInterface FAILED");
-  if (!Device->setCooperativeLevel(owner)) FailPlatform(owner, "SetCooperativeLevel FAILED");
+  if (!Device->openRenderer()) FailPlatform(owner, "DirectDrawCreate FAILED");
+  if (!Device->checkRenderer()) FailPlatform(owner, "QueryInterface FAILED");
+  if (!Device->goFullScreen(owner)) FailPlatform(owner, "SetCooperativeLevel FAILED");
 
   DisplayDepth = 32;
-  if (!Device->setDisplayMode(width, height, 32)) {
+  if (!Device->makeSurface(width, height, 32)) {
     DisplayDepth = 24;
-    if (!Device->setDisplayMode(width, height, 24)) {
+    if (!Device->makeSurface(width, height, 24)) {
       DisplayDepth = 16;
-      if (!Device->setDisplayMode(width, height, 16)) FailPlatform(owner, "SetDisplayMode FAILED");
+      if (!Device->makeSurface(width, height, 16)) FailPlatform(owner, "SetDisplayMode FAILED");
       uint32_t red = 0, green = 0, blue = 0;
-      Device->getDisplayMode(&red, &green, &blue);
+      Device->surfaceMasks(&red, &green, &blue);
       LogMask("red", red);
       LogMask("green", green);
       LogMask("blue", blue);
@@ -99,21 +101,21 @@ void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
       }
     }
   }
-  if (!Device->createSurface()) FailPlatform(owner, "CreateSurface FAILED");
-  if (!Device->getAttachedSurface()) FailPlatform(owner, "GetAttachedSurface FAILED");
+  if (!Device->showBlack()) FailPlatform(owner, "CreateSurface FAILED");
+  if (!Device->checkSurface()) FailPlatform(owner, "GetAttachedSurface FAILED");
 }
 
 void PresentFrame(const uint32_t* source, WindowHandle window) {
   if (BeforeLockHook != nullptr) BeforeLockHook();
   const int64_t started = MonotonicNanos();
   SurfaceLock lock{};
-  if (Device->lock == nullptr || !Device->lock(&lock)) FailPlatform(window, "Lock FAILED");
+  if (Device->lockSurface == nullptr || !Device->lockSurface(&lock)) FailPlatform(window, "Lock FAILED");
   // The source is one frame buffer: never read past it, whatever size the surface has.
   const uint32_t width = lock.width < FrameWidth ? lock.width : FrameWidth;
   const uint32_t height = lock.height < FrameHeight ? lock.height : FrameHeight;
   ConvertFrame(source, lock.pixels, lock.pitch, width, height, DisplayDepth);
-  if (!Device->unlock()) FailPlatform(window, "UnLock FAILED");
-  if (!Device->flip()) FailPlatform(window, "Flip FAILED");
+  if (!Device->unlockSurface()) FailPlatform(window, "UnLock FAILED");
+  if (!Device->showSurface()) FailPlatform(window, "Flip FAILED");
   LastFlipNanos = MonotonicNanos();
   const int64_t took = LastFlipNanos - started;
   ++Durations.presents;

@@ -10,19 +10,19 @@ DisplayFaults Faults;
 bool Fails(DisplayStep step) { return (Faults.failing & FaultAt(step)) != 0; }
 
 bool CreateWindow(WindowRecord* window) { return !Fails(DisplayStep::CreateWindow) && CreateHeadlessWindow(window); }
-bool Create() { return !Fails(DisplayStep::Create); }
-bool QueryInterface() { return !Fails(DisplayStep::QueryInterface); }
-bool SetCooperativeLevel(WindowRecord*) { return !Fails(DisplayStep::SetCooperativeLevel); }
+bool OpenRenderer() { return !Fails(DisplayStep::OpenRenderer); }
+bool CheckRenderer() { return !Fails(DisplayStep::CheckRenderer); }
+bool GoFullScreen(WindowRecord*) { return !Fails(DisplayStep::GoFullScreen); }
 
 // Every depth is granted unless its step fails.
-bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
-  const DisplayStep step = bitsPerPixel == 32   ? DisplayStep::SetDisplayMode32
-                           : bitsPerPixel == 24 ? DisplayStep::SetDisplayMode24
-                                                : DisplayStep::SetDisplayMode16;
+bool MakeSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+  const DisplayStep step = bitsPerPixel == 32   ? DisplayStep::MakeSurface32
+                           : bitsPerPixel == 24 ? DisplayStep::MakeSurface24
+                                                : DisplayStep::MakeSurface16;
   return !Fails(step) && SetHeadlessSurface(width, height, bitsPerPixel);
 }
 
-void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
   if (Faults.redMask != 0 || Faults.greenMask != 0 || Faults.blueMask != 0) {
     *red = Faults.redMask;
     *green = Faults.greenMask;
@@ -32,16 +32,16 @@ void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
   HeadlessMasks(CurrentDisplaySettings().depth == 15 ? 15 : 16, red, green, blue);
 }
 
-bool CreateSurface() { return !Fails(DisplayStep::CreateSurface); }
-bool GetAttachedSurface() { return !Fails(DisplayStep::GetAttachedSurface); }
-bool Lock(SurfaceLock* lock) { return !Fails(DisplayStep::Lock) && LockHeadlessSurface(lock); }
-bool Unlock() { return !Fails(DisplayStep::Unlock); }
-bool Flip() { return !Fails(DisplayStep::Flip) && FlipHeadlessSurface(); }
+bool ShowBlack() { return !Fails(DisplayStep::ShowBlack); }
+bool CheckSurface() { return !Fails(DisplayStep::CheckSurface); }
+bool LockSurface(SurfaceLock* lock) { return !Fails(DisplayStep::LockSurface) && LockHeadlessSurface(lock); }
+bool UnlockSurface() { return !Fails(DisplayStep::UnlockSurface); }
+bool ShowSurface() { return !Fails(DisplayStep::ShowSurface) && ShowHeadlessSurface(); }
 }  // namespace
 
 void SetDisplayFaults(const DisplayFaults& faults) { Faults = faults; }
 
 const DisplayDevice FaultyDevice = {
-    CreateWindow, DestroySdlWindow, Create, QueryInterface, SetCooperativeLevel, SetMode, GetMode,
-    CreateSurface, GetAttachedSurface, Lock, Unlock, Flip,
+    CreateWindow, DestroySdlWindow, OpenRenderer, CheckRenderer, GoFullScreen, MakeSurface, SurfaceMasks,
+    ShowBlack, CheckSurface, LockSurface, UnlockSurface, ShowSurface,
 };

@@ -45,17 +45,17 @@ bool CreateWindow(WindowRecord* window) {
 bool Succeed() { return true; }
 bool SucceedFor(WindowRecord*) { return true; }
 
-bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+bool MakeSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   const uint8_t granted = GrantedDepth();
   if (bitsPerPixel != (granted == 15 ? 16 : granted)) return false;
   return SetHeadlessSurface(width, height, bitsPerPixel);
 }
 
-void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
   HeadlessMasks(GrantedDepth(), red, green, blue);
 }
 
-bool Lock(SurfaceLock* lock) {
+bool LockSurface(SurfaceLock* lock) {
   if (SurfaceWidth == 0) return false;
   // The back buffer is the queued frame until its flip has happened: locking waits for it.
   ShowQueuedFlip();
@@ -63,7 +63,7 @@ bool Lock(SurfaceLock* lock) {
   return true;
 }
 
-bool Flip() {
+bool ShowSurface() {
   if (QueueFlips) {
     FlipQueued = true;
   } else {
@@ -107,8 +107,8 @@ void ShowQueuedFlip() {
   if (SurfaceWidth != 0) ShowBackSurface();
 }
 
-bool LockHeadlessSurface(SurfaceLock* lock) { return Lock(lock); }
-bool FlipHeadlessSurface() { return Flip(); }
+bool LockHeadlessSurface(SurfaceLock* lock) { return LockSurface(lock); }
+bool ShowHeadlessSurface() { return ShowSurface(); }
 bool CreateHeadlessWindow(WindowRecord* window) { return CreateWindow(window); }
 
 void ResetHeadlessSurface() {
@@ -129,6 +129,6 @@ PresentedFrame LastPresentedFrame() {
 }
 
 const DisplayDevice HeadlessDevice = {
-    CreateWindow, DestroySdlWindow, Succeed, Succeed, SucceedFor, SetMode, GetMode, Succeed, Succeed,
-    Lock, Succeed, Flip,
+    CreateWindow, DestroySdlWindow, Succeed, Succeed, SucceedFor, MakeSurface, SurfaceMasks, Succeed, Succeed,
+    LockSurface, Succeed, ShowSurface,
 };

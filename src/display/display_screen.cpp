@@ -51,7 +51,7 @@ void DestroyWindow(WindowRecord* window) {
   DestroySdlWindow(window);
 }
 
-bool Create() {
+bool OpenRenderer() {
   // The presenting thread wakes for every refresh tick and every paced frame's budget, and a
   // software GL driver draws the present on threads it starts now, which inherit the
   // priority: all of them ask to run ahead of other programs' work where the system allows,
@@ -63,18 +63,18 @@ bool Create() {
   return Renderer != nullptr;
 }
 
-bool QueryInterface() {
+bool CheckRenderer() {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(Renderer, &info) == 0;
 }
 
-bool SetCooperativeLevel(WindowRecord* window) {
+bool GoFullScreen(WindowRecord* window) {
   if (CurrentDisplaySettings().windowed) return true;
   return SDL_SetWindowFullscreen(window->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 }
 
 // A mode is a streaming texture of the depth's format; a forced depth refuses the others.
-bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+bool MakeSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   const uint8_t forced = CurrentDisplaySettings().depth;
   if (forced != 0 && bitsPerPixel != (forced == 15 ? 16 : forced)) return false;
   Uint32 format;
@@ -93,7 +93,7 @@ bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   return true;
 }
 
-void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
   int bits = 0;
   Uint32 alpha = 0;
   SDL_PixelFormatEnumToMasks(TextureFormat, &bits, red, green, blue, &alpha);
@@ -109,7 +109,7 @@ bool DrawPicture() {
   return SDL_RenderCopy(Renderer, Texture, nullptr, &target) == 0;
 }
 
-bool CreateSurface() {
+bool ShowBlack() {
   SDL_DisplayMode mode{};
   StartRefreshPacing(SDL_GetWindowDisplayMode(DemoWindow.sdlWindow, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -118,9 +118,9 @@ bool CreateSurface() {
   return true;
 }
 
-bool GetAttachedSurface() { return Texture != nullptr; }
+bool CheckSurface() { return Texture != nullptr; }
 
-bool Lock(SurfaceLock* lock) {
+bool LockSurface(SurfaceLock* lock) {
   if (Texture == nullptr) return false;
   void* pixels = nullptr;
   int pitch = 0, width = 0, height = 0;
@@ -131,12 +131,12 @@ bool Lock(SurfaceLock* lock) {
   return true;
 }
 
-bool Unlock() {
+bool UnlockSurface() {
   SDL_UnlockTexture(Texture);
   return true;
 }
 
-bool Flip() {
+bool ShowSurface() {
   if (!DrawPicture()) return false;
   SDL_RenderPresent(Renderer);
   return true;
@@ -151,6 +151,6 @@ bool ReadScreen(uint32_t* pixels, int capacity, int* width, int* height) {
 }
 
 const DisplayDevice ScreenDevice = {
-    CreateWindow, DestroyWindow, Create, QueryInterface, SetCooperativeLevel, SetMode, GetMode,
-    CreateSurface, GetAttachedSurface, Lock, Unlock, Flip,
+    CreateWindow, DestroyWindow, OpenRenderer, CheckRenderer, GoFullScreen, MakeSurface, SurfaceMasks,
+    ShowBlack, CheckSurface, LockSurface, UnlockSurface, ShowSurface,
 };

@@ -34,8 +34,8 @@ const DisplaySettings& CurrentDisplaySettings();
 
 // The steps of opening the display and presenting a frame, for the faulty backend.
 enum class DisplayStep : uint8_t {
-  CreateWindow, Create, QueryInterface, SetCooperativeLevel, SetDisplayMode32, SetDisplayMode24,
-  SetDisplayMode16, CreateSurface, GetAttachedSurface, Lock, Unlock, Flip,
+  CreateWindow, OpenRenderer, CheckRenderer, GoFullScreen, MakeSurface32, MakeSurface24,
+  MakeSurface16, ShowBlack, CheckSurface, LockSurface, UnlockSurface, ShowSurface,
 };
 
 struct DisplayFaults {

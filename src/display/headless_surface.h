@@ -10,6 +10,6 @@ bool SetHeadlessSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel);
 void HeadlessMasks(uint8_t depth, uint32_t* red, uint32_t* green, uint32_t* blue);
 bool CreateHeadlessWindow(WindowRecord* window);
 bool LockHeadlessSurface(SurfaceLock* lock);
-bool FlipHeadlessSurface();
+bool ShowHeadlessSurface();
 // No surface and no frame presented, as at start.
 void ResetHeadlessSurface();

@@ -37,10 +37,6 @@ extern const SoundOutput SilentOutput;
 // time nanos (rather than from the renderer's frame, now): it stands in for an output
 // that stopped working, its clock running on from what was heard last.
 void ResumeSilentOutputFrom(uint64_t heardFrame, int64_t nanos);
-// Pulled only when told (StepSoundOutput), with a fixed latency: virtual time and tests.
+// Pulled only when told (StepSoundOutput, music.h), with a fixed latency: virtual time and tests.
 extern const SoundOutput SteppedOutput;
-
-// Stepped output: pulls frames into out (stereo 16-bit) when it is open and started;
-// false otherwise, and out is left alone.
-bool StepSoundOutput(int16_t* out, uint32_t frames);
 void SetSteppedLatency(uint32_t frames);

@@ -1,4 +1,5 @@
 #include "music/module_renderer.h"
+#include "music/music.h"
 #include "music/sound_output.h"
 
 namespace {

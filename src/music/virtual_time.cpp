@@ -4,7 +4,8 @@
 
 #include "base/timing.h"
 #include "music/module_renderer.h"
-#include "music/sound_library.h"
+#include "music/music.h"
+#include "music/music_settings.h"
 
 namespace {
 constexpr uint32_t StepFrames = 1024;
@@ -23,17 +24,17 @@ void StartVirtualTime(const VirtualTimeSettings& settings) {
   if (Settings.videoFramesPerSecond == 0) Settings.videoFramesPerSecond = 60;
   Now = 0;
   FlipAt = 0;
-  SoundSettings sound;
-  sound.output = SoundOutputKind::Stepped;
-  sound.steppedLatency = 0;
-  SetSoundSettings(sound);
+  MusicSettings music;
+  music.output = MusicOutputChoice::Stepped;
+  music.steppedLatency = 0;
+  SetMusicSettings(music);
   SetClockSource(ClockSource{ReadVirtualMilliseconds, WaitVirtualMilliseconds});
 }
 
 void StopVirtualTime() {
   FlipAt = 0;
   SetClockSource(ClockSource{nullptr, nullptr});
-  SetSoundSettings(SoundSettings{});
+  SetMusicSettings(MusicSettings{});
 }
 
 uint64_t VirtualTimeNow() { return Now; }

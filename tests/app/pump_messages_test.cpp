@@ -16,7 +16,7 @@
 #include "base/program_end.h"
 #include "display/window_messages.h"
 #include "music/music.h"
-#include "music/sound_library.h"
+#include "music/music_settings.h"
 #include "music/tiny_xm.h"
 #include "support/scratch_dir.h"
 
@@ -29,19 +29,18 @@ class Pump : public testing::Test {
  protected:
   void SetUp() override {
     ResetDisplay();
-    ResetSoundLibrary();
+    ResetMusic();
     DisplaySettings display;
     display.backend = DisplayBackend::Headless;
     SetDisplaySettings(display);
     SetMessageBoxOutput(MessageBoxOutput::StandardError);
     OpenDisplay(320, 200, &MainWindow);
-    SoundSettings sound;
-    sound.output = SoundOutputKind::Stepped;
-    SetSoundSettings(sound);
+    MusicSettings sound;
+    sound.output = MusicOutputChoice::Stepped;
+    SetMusicSettings(sound);
     testsupport::WriteFileBytes("temp.xm", tinyxm::Build(tinyxm::ThreeOrderSong()));
     MainMusic = MusicOpen("temp.xm", MainWindow);
     MusicPlay(MainMusic);
-    ClearSoundCallTrace();
   }
 
   // Runs the pump; the status the program ended with, or -1 when the pump returned.
@@ -64,14 +63,14 @@ TEST_F(Pump, EscapeStopsTheMusicAndEndsWithStatusZero) {
   EXPECT_EQ(PumpUntilEnd(), 0);
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_FALSE(IsWindowAlive(MainWindow));
-  EXPECT_STREQ(SoundCallTrace(), "ChannelStop Stop Free");
+  EXPECT_STREQ(MusicOutputName(), "none") << "the music was stopped";
 }
 
 TEST_F(Pump, TheWindowManagersCloseEndsTheSameOrderlyWay) {
   ASSERT_TRUE(InjectWindowClose());
   EXPECT_EQ(PumpUntilEnd(), 0);
   EXPECT_EQ(QuitRequested, 0);
-  EXPECT_STREQ(SoundCallTrace(), "ChannelStop Stop Free");
+  EXPECT_STREQ(MusicOutputName(), "none") << "the music was stopped";
 }
 
 TEST_F(Pump, TheSpaceBarChangesNothing) {
@@ -79,7 +78,7 @@ TEST_F(Pump, TheSpaceBarChangesNothing) {
   EXPECT_EQ(PumpUntilEnd(), -1);
   EXPECT_EQ(QuitRequested, 0);
   EXPECT_TRUE(IsWindowAlive(MainWindow));
-  EXPECT_STREQ(SoundCallTrace(), "");
+  EXPECT_STREQ(MusicOutputName(), "stepped") << "the music was left playing";
   // The music plays on.
   int16_t audio[2 * 6000];
   ASSERT_TRUE(StepSoundOutput(audio, 6000));

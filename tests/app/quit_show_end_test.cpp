@@ -15,7 +15,6 @@
 #include "display/message_box.h"
 #include "base/program_end.h"
 #include "music/music.h"
-#include "music/sound_library.h"
 #include "music/tiny_xm.h"
 #include "music/virtual_time.h"
 #include "support/scratch_dir.h"
@@ -29,7 +28,7 @@ class ShowEnd : public testing::Test {
  protected:
   void SetUp() override {
     ResetDisplay();
-    ResetSoundLibrary();
+    ResetMusic();
     DisplaySettings display;
     display.backend = DisplayBackend::Headless;
     SetDisplaySettings(display);
@@ -39,7 +38,6 @@ class ShowEnd : public testing::Test {
     testsupport::WriteFileBytes("temp.xm", tinyxm::Build(tinyxm::ThreeOrderSong()));
     MainMusic = MusicOpen("temp.xm", MainWindow);
     MusicPlay(MainMusic);
-    ClearSoundCallTrace();
     FillFrame(255);
     SetProgramEndHook(ThrowProgramEnded);
   }
@@ -58,7 +56,7 @@ TEST_F(ShowEnd, TheNormalEndShowsBlackStopsTheMusicAndWaitsASecond) {
     status = ended.status;
   }
   EXPECT_EQ(status, 0);
-  EXPECT_STREQ(SoundCallTrace(), "ChannelStop Stop Free");
+  EXPECT_STREQ(MusicOutputName(), "none") << "the music was stopped";
   // One presented frame moves virtual time to the next video frame, then the second's wait.
   EXPECT_GE(ReadClock() - before, 1000u);
   EXPECT_LE(ReadClock() - before, 1017u);
@@ -75,7 +73,7 @@ TEST_F(ShowEnd, EscapeAfterAFrameEndsAtOnceWithoutStoppingTheMusic) {
     status = ended.status;
   }
   EXPECT_EQ(status, 0);
-  EXPECT_STREQ(SoundCallTrace(), "");
+  EXPECT_STREQ(MusicOutputName(), "stepped") << "the music was left playing";
   EXPECT_EQ(LastPresentedFrame().count, 0u);
   MusicStop(MainMusic);
 }

@@ -29,7 +29,7 @@ void Collect(const int16_t* samples, uint32_t frames, void* user) {
 
 // Plays the song through in virtual time, stepping by the sizes given in turn.
 Recording PlayThrough(const std::vector<uint32_t>& steps) {
-  ResetSoundLibrary();
+  ResetMusic();
   Recording recording;
   VirtualTimeSettings settings;
   settings.audio = Collect;
@@ -83,7 +83,7 @@ TEST(VirtualTime, RendersTheSameAudioWhateverTheStepSizes) {
 
 TEST(VirtualTime, DelayMovesTheClockAndTheMusicOn) {
   WriteThreeOrderSong("temp.xm");
-  ResetSoundLibrary();
+  ResetMusic();
   StartVirtualTime(VirtualTimeSettings{});
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);

@@ -13,6 +13,7 @@
 #include "archive/datafile.h"
 #include "archive_fixtures.h"
 #include "support/scratch_dir.h"
+#include "support/user_texts.h"
 
 using archivetest::Bytes;
 using archivetest::Deflated;
@@ -235,7 +236,7 @@ TEST_F(ArchiveHardeningTest, DatafileInMemoryUnpacksAsTheFileDoes) {
     testing::internal::CaptureStderr();
     UnpackDatafile("Vesper.dat", "temp.dat", nullptr);
     const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.find("Invalid Datafile!") == std::string::npos, c.signatureValid) << c.what;
+    EXPECT_EQ(message.find(usertext::InvalidDatafile) == std::string::npos, c.signatureValid) << c.what;
     Bytes inMemory = c.datafile;
     const DatafilePayload unpacked = UnpackDatafileInMemory(inMemory.data(), static_cast<uint32_t>(inMemory.size()));
     EXPECT_EQ(unpacked.signatureValid, c.signatureValid) << c.what;

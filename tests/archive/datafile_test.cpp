@@ -6,6 +6,7 @@
 #include "archive/scramble.h"
 #include "archive_fixtures.h"
 #include "support/scratch_dir.h"
+#include "support/user_texts.h"
 
 using archivetest::Bytes;
 using archivetest::MakeDatafile;
@@ -79,7 +80,7 @@ TEST(DatafileTest, WrongSignatureShowsInvalidDatafileAndStillWritesThePayload) {
     Bytes datafile = MakeDatafile(payload);
     std::copy(signature, signature + 13, datafile.begin());
     WriteFileBytes("Vesper.dat", datafile);
-    EXPECT_NE(UnpackAndCaptureMessages().find("Invalid Datafile!"), std::string::npos) << signature;
+    EXPECT_NE(UnpackAndCaptureMessages().find(usertext::InvalidDatafile), std::string::npos) << signature;
     EXPECT_EQ(ReadFileBytes("temp.dat"), payload) << signature;
   }
 }
@@ -89,7 +90,7 @@ TEST(DatafileTest, FileShorterThanTheHeaderIsInvalidAndGivesEmptyOutput) {
   const Bytes full = MakeDatafile(NoiseBytes(40, 3));
   for (const size_t size : {0, 5, 13, 31}) {
     WriteFileBytes("Vesper.dat", Bytes(full.begin(), full.begin() + static_cast<long>(size)));
-    EXPECT_NE(UnpackAndCaptureMessages().find("Invalid Datafile!"), std::string::npos) << size;
+    EXPECT_NE(UnpackAndCaptureMessages().find(usertext::InvalidDatafile), std::string::npos) << size;
     EXPECT_TRUE(ReadFileBytes("temp.dat").empty()) << size;
   }
 }

@@ -11,7 +11,6 @@
 
 #include "content_support.h"
 #include "music/music.h"
-#include "music/sound_library.h"
 #include "music/virtual_time.h"
 
 namespace {
@@ -52,7 +51,7 @@ struct Change {
 
 TEST(VesperMusic, RunsTheShowsClockThroughEveryOrderAndSounds) {
   testsupport::WriteFileBytes("temp.xm", BuiltModule());
-  ResetSoundLibrary();
+  ResetMusic();
   Listening listening;
   VirtualTimeSettings settings;
   settings.audio = Listen;
@@ -73,7 +72,7 @@ TEST(VesperMusic, RunsTheShowsClockThroughEveryOrderAndSounds) {
     if (changes.empty() || changes.back().order != change.order || changes.back().row != change.row) {
       changes.push_back(change);
     }
-    progress = SoundMusicProgress(music);
+    progress = MusicProgressSoFar(music);
   }
   MusicStop(music);
   StopVirtualTime();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "display/display_support.h"
+#include "support/user_texts.h"
 #include "display/x_server.h"
 
 namespace {
@@ -15,9 +16,10 @@ TEST(MessageBox, WithoutADisplayWritesCaptionAndTextToStandardError) {
   ASSERT_EQ(unsetenv("DISPLAY"), 0);
   ASSERT_EQ(unsetenv("WAYLAND_DISPLAY"), 0);
   testing::internal::CaptureStderr();
-  ShowMessageBox(nullptr, "Error in BASS_Init", nullptr, MessageIcon::None);
+  ShowMessageBox(nullptr, usertext::NoSoundOutput, nullptr, MessageIcon::None);
   ShowMessageBox(nullptr, "Hidden file extracted.", "Found it", MessageIcon::Information);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] Error in BASS_Init\n[Found it] Hidden file extracted.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            usertext::ErrorLine(usertext::NoSoundOutput) + "[Found it] Hidden file extracted.\n");
 }
 
 TEST(MessageBox, AHeadlessDisplayNeverOpensABoxEvenWhereAScreenExists) {
@@ -32,8 +34,8 @@ TEST(MessageBox, AHeadlessDisplayNeverOpensABoxEvenWhereAScreenExists) {
   WindowHandle window = nullptr;
   OpenDisplay(320, 200, &window);
   testing::internal::CaptureStderr();
-  ShowMessageBox(window, "Lock FAILED", nullptr, MessageIcon::None);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] Lock FAILED\n");
+  ShowMessageBox(window, usertext::LockFailed, nullptr, MessageIcon::None);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), usertext::ErrorLine(usertext::LockFailed));
 }
 
 TEST(FailPlatform, ShowsTheTextThenEndsWithStatusZero) {
@@ -41,9 +43,9 @@ TEST(FailPlatform, ShowsTheTextThenEndsWithStatusZero) {
       {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        FailPlatform(nullptr, "Flip FAILED");
+        FailPlatform(nullptr, usertext::ShowFailed);
       },
-      testing::ExitedWithCode(0), "^\\[Error\\] Flip FAILED\n$");
+      testing::ExitedWithCode(0), usertext::OnlyErrorLine(usertext::ShowFailed));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "support/end_guard.h"
 #include "base/frame_buffer.h"
 #include "display/display_support.h"
+#include "support/user_texts.h"
 
 namespace {
 using namespace displaytest;
@@ -27,7 +28,7 @@ class DisplayFailure : public testing::TestWithParam<StepFailure> {};
 // The program must end with status 0 right after the message, without going on.
 TEST_P(DisplayFailure, ShowsTheTextAndEndsWithStatusZero) {
   const StepFailure& failure = GetParam();
-  const std::string expected = std::string("^\\[Error\\] ") + failure.text + "\n$";
+  const std::string expected = usertext::OnlyErrorLine(failure.text);
   EXPECT_EXIT(
       {
         UseBackend(DisplayBackend::Faulty);
@@ -45,23 +46,22 @@ TEST_P(DisplayFailure, ShowsTheTextAndEndsWithStatusZero) {
       testing::ExitedWithCode(0), expected);
 }
 
-constexpr uint32_t AllModes =
-    FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24) | FaultAt(DisplayStep::SetDisplayMode16);
+constexpr uint32_t AllDepths =
+    FaultAt(DisplayStep::MakeSurface32) | FaultAt(DisplayStep::MakeSurface24) | FaultAt(DisplayStep::MakeSurface16);
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DisplayFailure,
-    testing::Values(StepFailure{"CreateWindow", FaultAt(DisplayStep::CreateWindow), false, "CreateWindowEx FAILED"},
-                    StepFailure{"Create", FaultAt(DisplayStep::Create), false, "DirectDrawCreate FAILED"},
-                    StepFailure{"QueryInterface", FaultAt(DisplayStep::QueryInterface), false, "QueryInterface FAILED"},
-                    StepFailure{"SetCooperativeLevel", FaultAt(DisplayStep::SetCooperativeLevel), false,
-                                "SetCooperativeLevel FAILED"},
-                    StepFailure{"SetDisplayMode", AllModes, false, "SetDisplayMode FAILED"},
-                    StepFailure{"CreateSurface", FaultAt(DisplayStep::CreateSurface), false, "CreateSurface FAILED"},
-                    StepFailure{"GetAttachedSurface", FaultAt(DisplayStep::GetAttachedSurface), false,
-                                "GetAttachedSurface FAILED"},
-                    StepFailure{"Lock", FaultAt(DisplayStep::Lock), true, "Lock FAILED"},
-                    StepFailure{"Unlock", FaultAt(DisplayStep::Unlock), true, "UnLock FAILED"},
-                    StepFailure{"Flip", FaultAt(DisplayStep::Flip), true, "Flip FAILED"}),
+    testing::Values(StepFailure{"CreateWindow", FaultAt(DisplayStep::CreateWindow), false, usertext::WindowFailed},
+                    StepFailure{"OpenRenderer", FaultAt(DisplayStep::OpenRenderer), false, usertext::RendererFailed},
+                    StepFailure{"CheckRenderer", FaultAt(DisplayStep::CheckRenderer), false,
+                                usertext::RendererUnanswered},
+                    StepFailure{"GoFullScreen", FaultAt(DisplayStep::GoFullScreen), false, usertext::FullScreenFailed},
+                    StepFailure{"MakeSurface", AllDepths, false, usertext::NoDepthGranted},
+                    StepFailure{"ShowBlack", FaultAt(DisplayStep::ShowBlack), false, usertext::FirstPictureFailed},
+                    StepFailure{"CheckSurface", FaultAt(DisplayStep::CheckSurface), false, usertext::NoSurface},
+                    StepFailure{"LockSurface", FaultAt(DisplayStep::LockSurface), true, usertext::LockFailed},
+                    StepFailure{"UnlockSurface", FaultAt(DisplayStep::UnlockSurface), true, usertext::UnlockFailed},
+                    StepFailure{"ShowSurface", FaultAt(DisplayStep::ShowSurface), true, usertext::ShowFailed}),
     [](const testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.name); });
 
 TEST(DisplayFailure, AnUnknownSixteenBitLayoutEndsTheProgram) {
@@ -69,7 +69,7 @@ TEST(DisplayFailure, AnUnknownSixteenBitLayoutEndsTheProgram) {
       {
         UseBackend(DisplayBackend::Faulty);
         DisplayFaults faults;
-        faults.failing = FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24);
+        faults.failing = FaultAt(DisplayStep::MakeSurface32) | FaultAt(DisplayStep::MakeSurface24);
         faults.redMask = 0x0F00;
         faults.greenMask = 0x00F0;
         faults.blueMask = 0x000F;
@@ -78,13 +78,13 @@ TEST(DisplayFailure, AnUnknownSixteenBitLayoutEndsTheProgram) {
         OpenDisplay(320, 200, &window);
         std::_Exit(1);
       },
-      testing::ExitedWithCode(0), "^\\[Error\\] SetDisplayMode FAILED \\(unknown pixel format\\)\n$");
+      testing::ExitedWithCode(0), usertext::OnlyErrorLine(usertext::UnknownPixelFormat));
 }
 
 TEST(DisplayFailure, TheProgramEndsOnlyAfterTheMaskLines) {
   UseBackend(DisplayBackend::Faulty);
   DisplayFaults faults;
-  faults.failing = FaultAt(DisplayStep::SetDisplayMode32) | FaultAt(DisplayStep::SetDisplayMode24);
+  faults.failing = FaultAt(DisplayStep::MakeSurface32) | FaultAt(DisplayStep::MakeSurface24);
   faults.redMask = 0xFC00;
   faults.greenMask = 0x03E0;
   faults.blueMask = 0x001F;
@@ -98,7 +98,7 @@ TEST(DisplayFailure, TheProgramEndsOnlyAfterTheMaskLines) {
   } catch (const ProgramEnded& ended) {
     EXPECT_EQ(ended.status, 0);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] SetDisplayMode FAILED (unknown pixel format)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), usertext::ErrorLine(usertext::UnknownPixelFormat));
   EXPECT_EQ(DebugLogText(), "red mask 64512\r\ngreen mask 992\r\nblue mask 31\r\n");
   testsupport::InstallEndGuard();
 }
@@ -129,8 +129,8 @@ TEST_P(DisplayNegotiation, TakesTheFirstGrantedDepthAndLogsOnlySixteenBits) {
   EXPECT_FALSE(c.log[0] == '\0' && testsupport::FileExists("debug.txt"));
 }
 
-constexpr uint32_t No32 = FaultAt(DisplayStep::SetDisplayMode32);
-constexpr uint32_t No24 = FaultAt(DisplayStep::SetDisplayMode24);
+constexpr uint32_t No32 = FaultAt(DisplayStep::MakeSurface32);
+constexpr uint32_t No24 = FaultAt(DisplayStep::MakeSurface24);
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, DisplayNegotiation,

@@ -8,6 +8,7 @@
 
 #include "base/frame_buffer.h"
 #include "display/display_support.h"
+#include "support/user_texts.h"
 #include "display/x_server.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(ScreenDisplay, RefusesToRunInvisiblyWithoutADisplay) {
         OpenDisplay(320, 200, &window);
         std::_Exit(1);
       },
-      testing::ExitedWithCode(0), "^\\[Error\\] CreateWindowEx FAILED\n$");
+      testing::ExitedWithCode(0), usertext::OnlyErrorLine(usertext::WindowFailed));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/frame_buffer.h"
 #include "display/display_support.h"
+#include "support/user_texts.h"
 #include "display/window_messages.h"
 #include "display/window_record.h"
 #include "display/x_server.h"
@@ -21,6 +22,13 @@
 #include <X11/Xutil.h>
 
 namespace {
+
+std::string LostThenLockFailed() {
+  std::string pattern = "the connection to the display :[0-9]+ was lost\n";
+  pattern += usertext::Literal(usertext::ErrorLine(usertext::LockFailed));
+  pattern += "$";
+  return pattern;
+}
 using namespace displaytest;
 
 // Two by two pixels, red, green, blue, alpha each: opaque red, half-transparent green,
@@ -114,7 +122,7 @@ TEST(DisplayGone, EndsAsALostSurfaceWithStatusZero) {
         std::fprintf(stderr, "went on\n");
         std::_Exit(1);
       },
-      testing::ExitedWithCode(0), "the connection to the display :[0-9]+ was lost\n\\[Error\\] Lock FAILED\n$");
+      testing::ExitedWithCode(0), LostThenLockFailed());
 }
 
 }  // namespace

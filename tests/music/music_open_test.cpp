@@ -1,5 +1,5 @@
-// Starting the sound output and loading the module: the order of the calls, the
-// fallback to the silent output, and each failure's text and ending.
+// Starting the sound output and loading the module: the fallback to the silent
+// output, and each failure's text and ending at its own step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,15 +7,17 @@
 
 #include "music/music.h"
 #include "music/music_support.h"
+#include "support/user_texts.h"
 
 namespace {
 using namespace musictest;
 
 struct OpenFailure {
   const char* name;
-  SoundFaults faults;
+  MusicFaults faults;
   const char* fileContent;  // null: the test song
-  const char* expected;     // stderr of the ended program, as a regular expression
+  const char* text;         // the message shown
+  const char* output;       // the output the music was left on when the program ended
 };
 
 void PrintTo(const OpenFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -24,6 +26,13 @@ class MusicOpenFailure : public testing::TestWithParam<OpenFailure> {};
 
 TEST_P(MusicOpenFailure, ShowsTheTextAndEndsWithStatusZero) {
   const OpenFailure& failure = GetParam();
+  std::string said = usertext::ErrorLine(failure.text);
+  said += "output: ";
+  said += failure.output;
+  said += "\n";
+  std::string expected = "^";
+  expected += usertext::Literal(said);
+  expected += "$";
   WriteThreeOrderSong("temp.xm");
   if (failure.fileContent != nullptr) {
     const std::string content = failure.fileContent;
@@ -32,50 +41,84 @@ TEST_P(MusicOpenFailure, ShowsTheTextAndEndsWithStatusZero) {
   EXPECT_EXIT(
       {
         UseSteppedOutput(0);
-        SetSoundFaults(failure.faults);
-        SetProgramEndHook(PrintTraceAndEnd);
+        SetMusicFaults(failure.faults);
+        SetProgramEndHook(PrintOutputAndEnd);
         MusicOpen("temp.xm", nullptr);
         std::fprintf(stderr, "went on\n");
         std::_Exit(1);
       },
-      testing::ExitedWithCode(0), failure.expected);
+      testing::ExitedWithCode(0), expected);
 }
 
-SoundFaults Faults(bool initDefault, bool initSilent, bool start, bool load) {
-  SoundFaults faults;
-  faults.initDefault = initDefault;
-  faults.initSilent = initSilent;
+MusicFaults Faults(bool openDefault, bool openSilent, bool start, bool load) {
+  MusicFaults faults;
+  faults.openDefault = openDefault;
+  faults.openSilent = openSilent;
   faults.start = start;
-  faults.loadMusic = load;
+  faults.load = load;
   return faults;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, MusicOpenFailure,
     testing::Values(
-        OpenFailure{"BothInits", Faults(true, true, false, false), nullptr,
-                    "^\\[Error\\] Error in BASS_Init\ntrace: Init\\(-1\\) Init\\(-2\\)\\|\n$"},
-        OpenFailure{"Start", Faults(false, false, true, false), nullptr,
-                    "^\\[Error\\] Error in BASS_Start\ntrace: Init\\(-1\\) Start\\|\n$"},
-        OpenFailure{"Load", Faults(false, false, false, true), nullptr,
-                    "^\\[Error\\] Error in BASS_StreamCreateFile\ntrace: Init\\(-1\\) Start LoadMusic\\|\n$"},
-        OpenFailure{"EmptyFile", Faults(false, false, false, false), "",
-                    "^\\[Error\\] Error in BASS_StreamCreateFile\ntrace: Init\\(-1\\) Start LoadMusic\\|\n$"},
+        OpenFailure{"BothOutputs", Faults(true, true, false, false), nullptr, usertext::NoSoundOutput, "none"},
+        OpenFailure{"Start", Faults(false, false, true, false), nullptr, usertext::SoundNotStarted, "stepped"},
+        OpenFailure{"Load", Faults(false, false, false, true), nullptr, usertext::ModuleNotLoaded, "stepped"},
+        OpenFailure{"EmptyFile", Faults(false, false, false, false), "", usertext::ModuleNotLoaded, "stepped"},
         OpenFailure{"NotAModule", Faults(false, false, false, false), "this is no music at all",
-                    "^\\[Error\\] Error in BASS_StreamCreateFile\ntrace: Init\\(-1\\) Start LoadMusic\\|\n$"}),
+                    usertext::ModuleNotLoaded, "stepped"}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });
 
 TEST(MusicOpen, FallsBackToTheSilentOutputWhenTheDefaultFails) {
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);
-  SoundFaults faults;
-  faults.initDefault = true;
-  SetSoundFaults(faults);
+  MusicFaults faults;
+  faults.openDefault = true;
+  SetMusicFaults(faults);
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   EXPECT_NE(music, 0u);
-  EXPECT_STREQ(SoundCallTrace(), "Init(-1) Init(-2) Start LoadMusic");
+  EXPECT_STREQ(MusicOutputName(), "silent");
   MusicStop(music);
-  EXPECT_STREQ(SoundCallTrace(), "Init(-1) Init(-2) Start LoadMusic ChannelStop Stop Free");
+  EXPECT_STREQ(MusicOutputName(), "none");
+  EXPECT_EQ(MusicPosition(music), 0xFFFFFFFFu) << "a stopped music's handle names nothing";
+}
+
+// A tool's open reports the step that failed and leaves the ending to the tool.
+TEST(MusicOpenOrFail, NamesTheFailedStepWithoutAMessageOrAnEnd) {
+  struct Case {
+    MusicFaults faults;
+    const char* fileContent;  // null: the test song
+    MusicOpenStep step;
+  };
+  const Case cases[] = {{Faults(true, false, false, false), nullptr, MusicOpenStep::Output},
+                        {Faults(false, false, true, false), nullptr, MusicOpenStep::Start},
+                        {Faults(false, false, false, true), nullptr, MusicOpenStep::Load},
+                        {Faults(false, false, false, false), "this is no music at all", MusicOpenStep::Load}};
+  for (const Case& c : cases) {
+    WriteThreeOrderSong("temp.xm");
+    if (c.fileContent != nullptr) {
+      const std::string content = c.fileContent;
+      testsupport::WriteFileBytes("temp.xm", std::vector<uint8_t>(content.begin(), content.end()));
+    }
+    UseSteppedOutput(0);
+    SetMusicFaults(c.faults);
+    MusicOpenStep failed = MusicOpenStep::Output;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MusicOpenOrFail("temp.xm", &failed), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(static_cast<int>(failed), static_cast<int>(c.step));
+  }
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  MusicOpenStep failed = MusicOpenStep::Output;
+  const uint32_t music = MusicOpenOrFail("temp.xm", &failed);
+  EXPECT_NE(music, 0u);
+  MusicPlay(music);
+  int16_t audio[2 * 1024] = {};
+  ASSERT_TRUE(StepSoundOutput(audio, 1024));
+  EXPECT_EQ(MusicPosition(music), SongPositionAt(1024));
+  MusicStop(music);
 }
 
 TEST(MusicOpen, HasReadTheWholeModuleSoTheFileCanGoAtOnce) {
@@ -95,15 +138,16 @@ TEST(MusicOpen, HasReadTheWholeModuleSoTheFileCanGoAtOnce) {
 TEST(MusicPlay, AFailureIsShownAndTheProgramGoesOn) {
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);
-  SoundFaults faults;
-  faults.playMusic = true;
-  SetSoundFaults(faults);
+  MusicFaults faults;
+  faults.play = true;
+  SetMusicFaults(faults);
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   testing::internal::CaptureStderr();
   MusicPlay(music);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] Error in BASS_MusicPlay\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), usertext::ErrorLine(usertext::MusicNotPlayed));
+  EXPECT_STREQ(MusicOutputName(), "stepped") << "the music goes on";
   MusicStop(music);
-  EXPECT_STREQ(SoundCallTrace(), "Init(-1) Start LoadMusic PlayMusic ChannelStop Stop Free");
+  EXPECT_STREQ(MusicOutputName(), "none");
 }
 
 // SDL's own drivers: "dummy" stands in for a sound card; a driver that does not
@@ -111,7 +155,7 @@ TEST(MusicPlay, AFailureIsShownAndTheProgramGoesOn) {
 struct SdlDriverCase {
   const char* name;
   const char* driver;
-  const char* trace;
+  const char* output;
 };
 
 void PrintTo(const SdlDriverCase& driver, std::ostream* out) { *out << driver.name; }
@@ -122,17 +166,16 @@ TEST_P(MusicOpenOnSdl, TakesTheSoundCardOrTheSilentOutput) {
   ASSERT_EQ(setenv("SDL_AUDIODRIVER", GetParam().driver, 1), 0);
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);
-  SetSoundSettings(SoundSettings{});
+  SetMusicSettings(MusicSettings{});
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   MusicPlay(music);
-  EXPECT_STREQ(SoundCallTrace(), GetParam().trace);
+  EXPECT_STREQ(MusicOutputName(), GetParam().output);
   MusicStop(music);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, MusicOpenOnSdl,
-                         testing::Values(SdlDriverCase{"Dummy", "dummy", "Init(-1) Start LoadMusic PlayMusic"},
-                                         SdlDriverCase{"Missing", "no-such-driver",
-                                                       "Init(-1) Init(-2) Start LoadMusic PlayMusic"}),
+                         testing::Values(SdlDriverCase{"Dummy", "dummy", "sdl"},
+                                         SdlDriverCase{"Missing", "no-such-driver", "silent"}),
                          [](const testing::TestParamInfo<SdlDriverCase>& info) { return std::string(info.param.name); });
 
 // Without a sound device the sound libraries below SDL (ALSA's first) would print
@@ -144,12 +187,12 @@ TEST_P(MusicOpenWithoutDevice, PrintsOneLineOfOursAndNothingElse) {
   ASSERT_EQ(setenv("SDL_AUDIODRIVER", GetParam(), 1), 0);
   WriteThreeOrderSong("temp.xm");
   UseSteppedOutput(0);
-  SetSoundSettings(SoundSettings{});
+  SetMusicSettings(MusicSettings{});
   testing::internal::CaptureStderr();
   const uint32_t music = MusicOpen("temp.xm", nullptr);
   const std::string printed = testing::internal::GetCapturedStderr();
-  const bool silent = std::string(SoundCallTrace()).find("Init(-2)") != std::string::npos;
-  EXPECT_EQ(printed, silent ? "vesper: no sound device found; the show plays without sound\n" : "");
+  const bool silent = std::string(MusicOutputName()) == "silent";
+  EXPECT_EQ(printed, silent ? usertext::NoSoundDevice : "");
   MusicStop(music);
   unsetenv("SDL_AUDIODRIVER");
 }

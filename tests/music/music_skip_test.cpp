@@ -57,9 +57,9 @@ TEST(MusicSkip, MovedToTheDefaultOutputItGoesOnFromWhereItGotTo) {
   ASSERT_EQ(before & 0xFFFF, 1u);
   MusicSetQuiet(music, false);
   // No sound card here or not: the silent output stands in for a missing one.
-  SoundFaults faults;
-  faults.initDefault = true;
-  SetSoundFaults(faults);
+  MusicFaults faults;
+  faults.openDefault = true;
+  SetMusicFaults(faults);
   MusicMoveToDefaultOutput(music, nullptr);
   EXPECT_FALSE(StepSoundOutput(audio, 16)) << "the stepped output is closed";
   EXPECT_EQ(MusicPosition(music), before) << "heard from where it got to, not from the start";

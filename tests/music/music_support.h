@@ -6,19 +6,20 @@
 #include <cstdlib>
 
 #include "base/program_end.h"
-#include "music/sound_library.h"
+#include "music/music.h"
+#include "music/music_settings.h"
 #include "music/tiny_xm.h"
 #include "support/scratch_dir.h"
 
 namespace musictest {
 
-// Starts from a closed sound library, whatever an earlier case of the process left.
+// Starts from closed music, whatever an earlier case of the process left.
 inline void UseSteppedOutput(uint32_t latency) {
-  ResetSoundLibrary();
-  SoundSettings settings;
-  settings.output = SoundOutputKind::Stepped;
+  ResetMusic();
+  MusicSettings settings;
+  settings.output = MusicOutputChoice::Stepped;
   settings.steppedLatency = latency;
-  SetSoundSettings(settings);
+  SetMusicSettings(settings);
 }
 
 inline void WriteThreeOrderSong(const char* name) {
@@ -39,9 +40,10 @@ constexpr uint64_t SongFrames = 160ull * tinyxm::FramesPerRow;
 // 6 ms of audio.
 constexpr uint64_t Tolerance = 44100 * 6 / 1000;
 
-// In a death test's child: prints the calls made so far, then ends as the program would.
-[[noreturn]] inline void PrintTraceAndEnd(int status) {
-  std::fprintf(stderr, "trace: %s|\n", SoundCallTrace());
+// In a death test's child: the output the music was left on, then the end as the program
+// would end, so that a failure is seen to stop at its own step.
+[[noreturn]] inline void PrintOutputAndEnd(int status) {
+  std::fprintf(stderr, "output: %s\n", MusicOutputName());
   std::fflush(nullptr);
   std::_Exit(status);
 }

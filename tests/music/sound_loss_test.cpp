@@ -14,6 +14,7 @@
 
 #include "music/music.h"
 #include "music/music_support.h"
+#include "support/user_texts.h"
 
 namespace {
 using namespace musictest;
@@ -88,10 +89,10 @@ TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
   setenv("PULSE_SERVER", (std::string("unix:") + folder + "/native").c_str(), 1);
   unsetenv("SDL_AUDIODRIVER");
   WriteThreeOrderSong("temp.xm");
-  ResetSoundLibrary();
+  ResetMusic();
   testing::internal::CaptureStderr();
   const uint32_t music = MusicOpen("temp.xm", nullptr);
-  ASSERT_STREQ(SoundOutputName(), "pulseaudio");
+  ASSERT_STREQ(MusicOutputName(), "pulseaudio");
   MusicPlay(music);
   // A stream new to a server starting up may take a second or more to sound.
   for (int i = 0; i < 500 && MusicHeardMs(music) < 300; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -111,7 +112,7 @@ TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
       if (std::abs(drift) > std::abs(worst)) worst = drift;
       if (heard < lastHeard) ++backwards;
       lastHeard = heard;
-      if (until != nullptr && std::string(SoundOutputName()) == until) return Since(from);
+      if (until != nullptr && std::string(MusicOutputName()) == until) return Since(from);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return Since(from);
@@ -119,10 +120,10 @@ TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
 
   server.Kill();
   follow(1200, nullptr);
-  EXPECT_STREQ(SoundOutputName(), "silent");
+  EXPECT_STREQ(MusicOutputName(), "silent");
   ASSERT_TRUE(server.Start());
   const double cameBackAfter = follow(3000, "pulseaudio");
-  EXPECT_STREQ(SoundOutputName(), "pulseaudio");
+  EXPECT_STREQ(MusicOutputName(), "pulseaudio");
   EXPECT_LT(cameBackAfter, 2500.0) << "the server answered again; the music went back to it this late";
   follow(800, nullptr);
   const std::string said = testing::internal::GetCapturedStderr();
@@ -130,11 +131,9 @@ TEST(SoundLoss, TheMusicPlaysOnSilentlyAndGoesBackToTheServerWhenItAnswers) {
 
   EXPECT_LT(std::abs(worst), 300.0) << "what was heard fell behind or ran ahead of the clock by this much (ms)";
   EXPECT_EQ(backwards, 0);
-  EXPECT_EQ(SoundOutputChangesSoFar().lost, 1u);
-  EXPECT_EQ(SoundOutputChangesSoFar().cameBack, 1u);
-  EXPECT_EQ(said,
-            "vesper: the sound output stopped working; the music plays on without sound and goes back to a sound "
-            "server as soon as one answers\nvesper: a sound server answers again; the music plays on there\n");
+  EXPECT_EQ(MusicOutputChangesSoFar().lost, 1u);
+  EXPECT_EQ(MusicOutputChangesSoFar().cameBack, 1u);
+  EXPECT_EQ(said, std::string(usertext::SoundLost) + usertext::SoundCameBack);
   unsetenv("PULSE_SERVER");
 }
 
@@ -145,7 +144,7 @@ TEST(SoundLoss, AnExitWhileTheSoundThreadPlaysEndsWithItsStatus) {
   EXPECT_EXIT(
       {
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        ResetSoundLibrary();
+        ResetMusic();
         const uint32_t music = MusicOpen("temp.xm", nullptr);
         MusicPlay(music);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

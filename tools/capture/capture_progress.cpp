@@ -8,7 +8,7 @@
 #include "app/program_handles.h"
 #include "app/show_table.h"
 #include "music/music_length.h"
-#include "music/sound_library.h"
+#include "music/music.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -76,7 +76,7 @@ void UpdateProgress(uint64_t audioFrame) {
   const double now = static_cast<double>(audioFrame) / AudioRate;
   if (SecondsToEndOrder < 0) SecondsToEndOrder = MusicSecondsToOrder(ShowEndOrder());
   if (MusicStart < 0) {
-    const MusicProgress music = SoundMusicProgress(MainMusic);
+    const MusicProgress music = MusicProgressSoFar(MainMusic);
     if (music.started) MusicStart = now - static_cast<double>(music.heardFrames) / AudioRate;
   }
   if (OnTerminal) {

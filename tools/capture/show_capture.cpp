@@ -16,7 +16,6 @@
 #include "contact_sheet.h"
 #include "frame_dump.h"
 #include "music/music.h"
-#include "music/sound_library.h"
 #include "video_encoder.h"
 #include "wav_file.h"
 
@@ -71,7 +70,7 @@ std::string SheetPathFor(const std::string& output) {
 // Escape, which nobody presses here: stop and keep what was captured.
 void StopWhenTheMusicEndsEarly(const ShowFrame& frame) {
   if (frame.stage != ShowStage::Scenes || !frame.hasPosition || frame.order == ShowEndOrder()) return;
-  if (!SoundMusicProgress(MainMusic).ended) return;
+  if (!MusicProgressSoFar(MainMusic).ended) return;
   // The position heard last stays the position once the song is over.
   const uint32_t position = MusicPosition(MainMusic);
   const unsigned order = position & 0xFFFF;

@@ -1,15 +1,17 @@
 #include "module_timeline.h"
 
-#include "music/sound_library.h"
+#include "music/music.h"
+#include "music/music_settings.h"
 #include "probe_recording.h"
 
 bool RenderModuleTimeline(const std::string& module, ModuleTimeline* timeline) {
-  SoundSettings settings;
-  settings.output = SoundOutputKind::Stepped;
-  SetSoundSettings(settings);
-  if (SoundInit(-1, SoundRate, 0, nullptr) == 0 || SoundStart() == 0) return false;
-  const uint32_t music = SoundLoadMusic(0, module.c_str(), 0, 0, 0);
-  if (music == 0 || SoundPlayMusic(music) == 0) return false;
+  MusicSettings settings;
+  settings.output = MusicOutputChoice::Stepped;
+  SetMusicSettings(settings);
+  MusicOpenStep failed{};
+  const uint32_t music = MusicOpenOrFail(module.c_str(), &failed);
+  if (music == 0) return false;
+  MusicPlay(music);
   constexpr uint32_t Piece = 32;
   static int16_t block[Piece * 2];
   bool sounded = false;
@@ -22,9 +24,9 @@ bool RenderModuleTimeline(const std::string& module, ModuleTimeline* timeline) {
       }
     }
     // The position after a piece is the row at its end: the row began within it.
-    timeline->rowStarts.emplace(SoundChannelPosition(music), frame + Piece / 2);
-    if (SoundMusicProgress(music).ended) break;
+    timeline->rowStarts.emplace(MusicPosition(music), frame + Piece / 2);
+    if (MusicProgressSoFar(music).ended) break;
   }
-  SoundFree();
+  MusicStop(music);
   return sounded;
 }

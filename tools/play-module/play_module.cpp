@@ -14,7 +14,6 @@
 
 #include "base/file_io.h"
 #include "music/music.h"
-#include "music/sound_library.h"
 #include "base/version.h"
 #include "music/virtual_time.h"
 
@@ -55,7 +54,7 @@ int PlayVirtually(const char* fileName) {
   MusicPlay(music);
   uint32_t shown = 0xFFFFFFFFu;
   for (;;) {
-    const MusicProgress progress = SoundMusicProgress(music);
+    const MusicProgress progress = MusicProgressSoFar(music);
     const uint32_t position = MusicPosition(music);
     if (progress.started && position != shown) {
       // The position after a step is that of its last frame; the change came within
@@ -81,7 +80,7 @@ int PlayAloud(const char* fileName) {
   MusicPlay(music);
   uint32_t shown = 0xFFFFFFFFu;
   for (;;) {
-    const MusicProgress progress = SoundMusicProgress(music);
+    const MusicProgress progress = MusicProgressSoFar(music);
     const uint32_t position = MusicPosition(music);
     if (progress.started && position != shown) {
       std::printf("%8.3f s  order %3u  row %3u\n", static_cast<double>(progress.heardFrames) / 44100.0,
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
   // Asked first, so that a file that is no module gets a clear line and status 1
   // instead of the show's message box, which ends with status 0.
   const std::vector<uint8_t> bytes = ReadWholeFileOrFail(fileName);
-  if (SoundProbeModule(bytes.data(), bytes.size()) == 0) {
+  if (!MusicIsPlayable(bytes.data(), bytes.size())) {
     std::fprintf(stderr, "vesper-play-module: \"%s\" is no module we can play\n", fileName);
     return 1;
   }

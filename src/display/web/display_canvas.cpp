@@ -79,27 +79,27 @@ bool Succeed() { return true; }
 bool SucceedFor(WindowRecord*) { return true; }
 
 // A canvas takes 32-bit pixels only; a forced depth other than 32 is refused.
-bool SetMode(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
+bool MakeSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   const uint8_t forced = CurrentDisplaySettings().depth;
   if (bitsPerPixel != 32 || (forced != 0 && forced != 32)) return false;
   ModeSet = width == FrameWidth && height == FrameHeight;
   return ModeSet;
 }
 
-void GetMode(uint32_t* red, uint32_t* green, uint32_t* blue) {
+void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
   *red = 0xFF0000;
   *green = 0xFF00;
   *blue = 0xFF;
 }
 
-bool Lock(SurfaceLock* lock) {
+bool LockSurface(SurfaceLock* lock) {
   if (!ModeSet) return false;
   *lock = SurfaceLock{reinterpret_cast<uint8_t*>(Surface), FramePitch, static_cast<uint32_t>(FrameWidth),
                       static_cast<uint32_t>(FrameHeight)};
   return true;
 }
 
-bool Flip() {
+bool ShowSurface() {
   // Blue, green, red, fourth byte to red, green, blue, opaque.
   for (int i = 0; i < FramePixels; ++i) {
     const uint32_t pixel = Surface[i];
@@ -118,6 +118,6 @@ bool Flip() {
 bool ReadScreen(uint32_t*, int, int*, int*) { return false; }
 
 const DisplayDevice ScreenDevice = {
-    CreateWindow, DestroyWindow, Succeed, Succeed, SucceedFor, SetMode, GetMode, Succeed, Succeed,
-    Lock, Succeed, Flip,
+    CreateWindow, DestroyWindow, Succeed, Succeed, SucceedFor, MakeSurface, SurfaceMasks, Succeed, Succeed,
+    LockSurface, Succeed, ShowSurface,
 };
