@@ -135,7 +135,7 @@ constexpr uint16_t NotFactRow = 8;
 
 // Rows as a set: bit r stands for row r of a pattern.
 using RowSet = uint64_t;
-constexpr RowSet Rows(std::initializer_list<int> rows) {
+constexpr RowSet RowList(std::initializer_list<int> rows) {
   RowSet set = 0;
   for (int row : rows) set |= RowSet{1} << row;
   return set;
@@ -159,10 +159,10 @@ struct SceneFlashes {
 constexpr uint8_t ThroughEndOrder = 0xFF;
 
 // clang-format off
-inline constexpr SceneFlashes Flashes[] = {
-    {SceneEchoFeat, 0, ThroughEndOrder, Rows({0, 1, 33})},
-    {SceneFoxtrot,  0, ThroughEndOrder, Rows({0, 1, 33, 37, 41, 45}) | RowsEvery(2, 48)},
-    {SceneTitle,    0, ThroughEndOrder, Rows({0, 1, 9})},
+inline constexpr SceneFlashes FlashTable[] = {
+    {SceneEchoFeat, 0, ThroughEndOrder, RowList({0, 1, 33})},
+    {SceneFoxtrot,  0, ThroughEndOrder, RowList({0, 1, 33, 37, 41, 45}) | RowsEvery(2, 48)},
+    {SceneTitle,    0, ThroughEndOrder, RowList({0, 1, 9})},
     {SceneRings,    1, 1,               RowsEvery(2, 49)},
     {ScenePolar,    0, ThroughEndOrder, RowsEvery(16, 8)},
     {ScenePlane,    0, 1,               RowsEvery(8, 0)},
@@ -181,7 +181,7 @@ constexpr bool FlashesCover(const SceneFlashes& flashes, int order) {
 // The rows on which scene flashes while the music is at order.
 constexpr RowSet FlashRows(int scene, int order) {
   RowSet rows = 0;
-  for (const SceneFlashes& flashes : Flashes) {
+  for (const SceneFlashes& flashes : FlashTable) {
     if (flashes.scene == scene && FlashesCover(flashes, order)) rows |= flashes.rows;
   }
   return rows;

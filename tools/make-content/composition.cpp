@@ -118,7 +118,7 @@ struct Section {
   const char* lead;
   uint8_t leadInstrument;
   unsigned events;
-  SpecialScore special;  // the cue orders are written out by hand instead
+  SpecialScore special;  // a cue scored on its own instead, on the rows the show's table gives
 };
 
 void Hit(SongGrid& grid, int order, int row, int channel, uint8_t instrument, int volume) {
@@ -402,7 +402,7 @@ void ScoreFlashBurst(SongGrid& grid, int order) {
   for (int row = roll; row < RowsPerPattern; ++row) {
     if (HasRow(flashes, row)) Hit(grid, order, row, SnareChannel, Snare, 24 + (row - roll) * 36 / (rollRows > 0 ? rollRows : 1));
   }
-  AddRiser(grid, order, FxChannel, roll, RowsPerPattern - 1);
+  if (roll < RowsPerPattern - 1) AddRiser(grid, order, FxChannel, roll, RowsPerPattern - 1);
   for (int row = 0; row < roll; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
 }
 

@@ -63,7 +63,7 @@ std::string DescribeRows(RowSet rows) {
 std::string DescribeFlashes(int scene) {
   const TimelineScene& facts = SceneFacts(scene);
   std::vector<std::string> parts;
-  for (const SceneFlashes& flashes : Flashes) {
+  for (const SceneFlashes& flashes : FlashTable) {
     if (flashes.scene != scene) continue;
     const int orders = facts.endOrder - facts.firstOrder;
     const int last = flashes.lastOffset == ThroughEndOrder ? orders - 1 : flashes.lastOffset;
