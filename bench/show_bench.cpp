@@ -5,16 +5,11 @@
 // Frames in virtual time are the same in every run, so a frame's time is its best
 // of the runs: a burst of another program on the machine does not make a frame slow.
 // At the end it says whether each aim is met. The datafile is the build's own
-// ("Vesper.dat" in the build folder, or VESPER_BENCH_DATAFILE); when the show cannot
-// play it to its end, the tests' small datafile stands in, and the label says so.
+// ("Vesper.dat" in the build folder, or VESPER_BENCH_DATAFILE).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,22 +21,14 @@
 #include "base/timing.h"
 #include "display/display.h"
 #include "music/virtual_time.h"
-#include "support/program_ended.h"
-#ifdef VESPER_BENCH_TEST_DATAFILE
-#include "app/show_fixture.h"
-#endif
+#include "show_run.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double ThreadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-using testsupport::ProgramEnded;
-using testsupport::ThrowProgramEnded;
+using benchshow::ProgramEnded;
+using benchshow::ThreadMs;
+using benchshow::ThrowProgramEnded;
 
 // The aims on an idle machine, one core.
 constexpr double AimSlowestFrameMs = 1.0;
@@ -149,30 +136,12 @@ ShowRunFigures RunShowOnce() {
 
 bool PlaysToTheEnd(const ShowRunFigures& figures) { return figures.status == 0 && figures.reachedEnd; }
 
-char ScratchFolder[] = "/tmp/vesper-show-bench-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path("/tmp", ignored);
-  std::filesystem::remove_all(ScratchFolder, ignored);
-}
-
 // A scratch folder holding the datafile the show will play; its label for the report.
 std::string PrepareDatafile() {
-  if (mkdtemp(ScratchFolder) == nullptr || chdir(ScratchFolder) != 0) return "";
-  std::atexit(RemoveScratchFolder);
-  const char* chosen = std::getenv("VESPER_BENCH_DATAFILE");
-  const std::string datafile = chosen != nullptr ? chosen : VESPER_DEFAULT_DATAFILE;
-  std::error_code failed;
-  std::filesystem::copy_file(datafile, "Vesper.dat", std::filesystem::copy_options::overwrite_existing, failed);
-  if (!failed && PlaysToTheEnd(RunShowOnce())) return datafile;
-  std::fprintf(stderr, "show_bench: the show cannot play %s to its end", datafile.c_str());
-#ifdef VESPER_BENCH_TEST_DATAFILE
-  std::fprintf(stderr, "; the tests' small datafile stands in\n");
-  showtest::WriteShowDatafile("test-content");
-  if (PlaysToTheEnd(RunShowOnce())) return "the tests' small datafile";
-#endif
-  std::fprintf(stderr, "\n");
+  const std::string datafile = benchshow::PrepareShowFolder("show-bench");
+  if (datafile.empty()) return "";
+  if (PlaysToTheEnd(RunShowOnce())) return datafile;
+  std::fprintf(stderr, "show_bench: the show cannot play %s to its end\n", datafile.c_str());
   return "";
 }
 
@@ -262,7 +231,7 @@ void PrintReport(const Report& r) {
     std::printf("  %5d  %8.3f  %6llu  %5u  %3u\n", scene, f.bestMs,
                 static_cast<unsigned long long>(r.sceneWorstFrame[scene]), f.order, f.row);
   }
-  std::printf("  (scene 0: the intro; 20: the closing frame)\n");
+  std::printf("  (scene %d: the intro; %d: the closing frame)\n", SceneLoadingOrIntro, SceneClosingFrame);
   std::printf("CPU time %.2f s a run, of which the music %.2f s (%.0f %%), drawing and the rest %.2f s\n",
               r.cpuSeconds, r.musicSeconds, 100.0 * r.musicSeconds / r.cpuSeconds,
               r.cpuSeconds - r.musicSeconds);

@@ -1,6 +1,5 @@
-// The slowest frames of the show, drawn alone: the particle wall (scene 14) and the
-// tunnel (scene 7), so that a change to them can be measured in seconds instead of
-// a whole show. The show of the build's datafile ("Vesper.dat" in the build folder,
+// The slowest frames of the show, drawn alone: the particle wall and the tunnel, so
+// that a change to them can be measured in seconds instead of a whole show. The show of the build's datafile ("Vesper.dat" in the build folder,
 // or VESPER_BENCH_DATAFILE) is run in virtual time up to the tunnel's first frame,
 // which loads every picture and scene; then each scene's script draws its frames
 // straight into the frame buffer, one for every row of its orders, as the frame
@@ -11,73 +10,22 @@
 //                      program's burst does not count)
 //   BM_SlowestFrame/S  the worst frame of that sweep, drawn again and again
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/scene_scripts.h"
-#include "app/show_frames.h"
-#include "app/show_start.h"
 #include "app/show_table.h"
-#include "app/start_up.h"
-#include "app/virtual_show.h"
 #include "base/frame_buffer.h"
-#include "base/program_end.h"
+#include "show_run.h"
 
 namespace {
-
-double ThreadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-struct ProgramEnded {
-  int status;
-};
-[[noreturn]] void ThrowProgramEnded(int status) { throw ProgramEnded{status}; }
-struct FirstFrameSeen {};
-void StopAtFirstFrame(const ShowFrame&, void*) { throw FirstFrameSeen{}; }
-
-char ScratchFolder[] = "/tmp/vesper-slow-frames-bench-XXXXXX";
-
-void RemoveScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::current_path("/tmp", ignored);
-  std::filesystem::remove_all(ScratchFolder, ignored);
-}
-
-constexpr int FirstDrawnScene = 7;  // the show is stopped at its first frame, assets loaded
+using benchshow::ThreadMs;
 
 // Loads the show's assets by running it up to the first frame of the tunnel.
 bool LoadShow() {
-  if (mkdtemp(ScratchFolder) == nullptr || chdir(ScratchFolder) != 0) return false;
-  std::atexit(RemoveScratchFolder);
-  const char* chosen = std::getenv("VESPER_BENCH_DATAFILE");
-  std::error_code failed;
-  std::filesystem::copy_file(chosen != nullptr ? chosen : VESPER_DEFAULT_DATAFILE, "Vesper.dat",
-                             std::filesystem::copy_options::overwrite_existing, failed);
-  if (failed) return false;
-  PrepareVirtualShow(VirtualTimeSettings{60, nullptr, nullptr});
-  StartShowAtOrder(TimelineScenes[FirstDrawnScene - 1].firstOrder, nullptr);
-  SetShowFrameObserver(StopAtFirstFrame, nullptr);
-  SetProgramEndHook(ThrowProgramEnded);
-  bool loaded = false;
-  try {
-    const char* const arguments[] = {"vesper"};
-    RunShow(1, arguments);
-  } catch (const FirstFrameSeen&) {
-    loaded = true;
-  } catch (const ProgramEnded&) {
-  }
-  SetShowFrameObserver(nullptr, nullptr);
-  SetProgramEndHook(nullptr);
-  return loaded;
+  return !benchshow::PrepareShowFolder("slow-frames-bench").empty() &&
+         benchshow::RunShowToOrder(FirstOrderOf(SceneTunnel)) >= 0;
 }
 
 // One frame of a scene, and the shared eye state the scripts read before drawing it.
@@ -88,10 +36,10 @@ struct SceneFrame {
 
 // Every row of the scene's orders, in order, and the first frame of its end order.
 std::vector<SceneFrame> FramesOf(int scene) {
-  const TimelineScene& facts = TimelineScenes[scene - 1];
+  const TimelineScene& facts = SceneFacts(scene);
   std::vector<SceneFrame> frames;
   for (int order = facts.firstOrder; order <= facts.endOrder; ++order) {
-    const int rows = order == facts.endOrder ? 1 : 64;
+    const int rows = order == facts.endOrder ? 1 : PatternRows;
     for (int row = 0; row < rows; ++row) {
       frames.push_back({static_cast<uint16_t>(order), static_cast<uint16_t>(row * facts.rowScaler), {}, {}});
     }
@@ -166,7 +114,7 @@ void BM_SceneFrames(benchmark::State& state) {
   state.counters["worst_frame_ms"] = sweep.bestMs[sweep.worst];
   state.SetLabel("worst: " + FrameName(sweep.frames[sweep.worst]));
 }
-BENCHMARK(BM_SceneFrames)->Arg(14)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SceneFrames)->Arg(SceneParticles)->Arg(SceneTunnel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SlowestFrame(benchmark::State& state) {
   if (!Loaded()) {
@@ -184,7 +132,7 @@ void BM_SlowestFrame(benchmark::State& state) {
   }
   state.SetLabel("scene " + std::to_string(scene) + ", " + FrameName(frame));
 }
-BENCHMARK(BM_SlowestFrame)->Arg(14)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlowestFrame)->Arg(SceneParticles)->Arg(SceneTunnel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

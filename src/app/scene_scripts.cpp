@@ -1,7 +1,5 @@
 #include "app/scene_scripts.h"
 
-#include <initializer_list>
-
 #include "app/show_assets.h"
 #include "app/show_random.h"
 #include "base/frame_buffer.h"
@@ -25,11 +23,11 @@ namespace {
 
 // The scripts' counters, each set when its scene starts.
 struct SceneCounters {
-  uint16_t angle, zoom;  // scene 3
-  uint16_t step;         // scene 7
-  uint32_t k1, k2;       // scene 8
-  uint16_t time;         // scenes 9, 10, 11
-  uint8_t offset;        // scene 10
+  uint16_t angle, zoom;  // the grey rectangle
+  uint16_t step;         // the tunnel
+  uint32_t k1, k2;       // the warped grid
+  uint16_t time;         // the rings, the polar pattern, the bands
+  uint8_t offset;        // the polar pattern
 };
 SceneCounters Counters;
 // False while a run skips ahead: the scripts move their counters, draw their random
@@ -37,13 +35,14 @@ SceneCounters Counters;
 bool Drawing = true;
 
 constexpr uint32_t White = 0xFFFFFFFFu;
-constexpr int TunnelScene = 7;
 
 void Flash() { FillFrame(255); }
+// The show's table says where each scene flashes.
+bool FlashRow(ShowScene scene, uint16_t order, uint16_t row) { return IsFlashRow(scene, order, row); }
 
 // A scene's orders as the show's table gives them; the scripts count from the first.
-uint16_t FirstOrder(int scene) { return TimelineScenes[scene - 1].firstOrder; }
-uint16_t EndOrder(int scene) { return TimelineScenes[scene - 1].endOrder; }
+uint16_t FirstOrder(ShowScene scene) { return FirstOrderOf(scene); }
+uint16_t EndOrder(ShowScene scene) { return EndOrderOf(scene); }
 
 // The tables read at any index, modulo 256.
 int SineTable255At(int k) { return SineTable255[k & 255]; }
@@ -57,13 +56,6 @@ Shake RandomShake(uint32_t range) {
   const int16_t y = static_cast<int16_t>(ShowRandom(range));
   const int16_t x = static_cast<int16_t>(ShowRandom(range));
   return Shake{x, y};
-}
-
-bool IsOneOf(uint16_t row, std::initializer_list<uint16_t> rows) {
-  for (uint16_t r : rows) {
-    if (row == r) return true;
-  }
-  return false;
 }
 
 // A step of 0.02 radians formed in double and rounded once to single.
@@ -84,16 +76,16 @@ void InterferenceCentres(uint16_t t, uint16_t* x1, uint16_t* y1, uint16_t* x2, u
 }
 
 void DrawBooms(uint16_t order, uint16_t row) {
-  if (order >= EndOrder(1)) return;
+  if (order >= EndOrder(SceneBooms)) return;
   const Shake at = RandomShake(4);
-  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order - FirstOrder(1)], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
+  if (Drawing) BlitScaled(Pictures[PictureBoom0 + order - FirstOrder(SceneBooms)], at.x, at.y, static_cast<uint16_t>(255 - 4 * row));
 }
 
 void DrawBrighten(uint16_t order, uint16_t row) {
-  if (order == 4) {
+  if (order == OrderOf(BrightenFadeInOrder)) {
     const Shake at = RandomShake(4);
     if (Drawing) BlitScaled(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
-  } else if (order == 5) {
+  } else if (order == OrderOf(BrightenWashOutOrder)) {
     const Shake at = RandomShake(4);
     if (Drawing) BlitAdditive(Pictures[PictureBrighten], at.x, at.y, static_cast<uint16_t>(4 * row));
   }
@@ -102,45 +94,45 @@ void DrawBrighten(uint16_t order, uint16_t row) {
 void DrawGreyRectangle(uint16_t order, uint16_t row) {
   // The work buffer is kept even when skipping: the scene's last frame turns the grey
   // of the frame before.
-  if (order != EndOrder(3)) FillWork(static_cast<uint8_t>(255 - 4 * row));
+  if (order != EndOrder(SceneGreyRectangle)) FillWork(static_cast<uint8_t>(255 - 4 * row));
   if (Drawing) RotoZoom(WorkBuffer, static_cast<uint8_t>(Counters.angle), static_cast<uint8_t>(Counters.zoom));
   if (Counters.zoom > 1) --Counters.zoom;
   if (Counters.angle > 1) --Counters.angle;
 }
 
-void DrawEchoFeat(uint16_t, uint16_t row) {
+void DrawEchoFeat(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (IsOneOf(row, {0, 1, 33})) {
+  if (FlashRow(SceneEchoFeat, order, row)) {
     Flash();
   } else {
     BlitScaled(row < 32 ? Pictures[PictureEcho] : Pictures[PictureFeat], 0, 0, 255);
   }
 }
 
-void DrawFoxtrot(uint16_t, uint16_t row) {
+void DrawFoxtrot(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (IsOneOf(row, {0, 1, 33, 37, 41, 45, 48, 50, 52, 54, 56, 58, 60, 62})) {
+  if (FlashRow(SceneFoxtrot, order, row)) {
     Flash();
   } else {
     BlitScaled(Pictures[PictureFoxtrot], 0, 0, 255);
   }
 }
 
-void DrawTitle(uint16_t, uint16_t row) {
+void DrawTitle(uint16_t order, uint16_t row) {
   const Shake first = RandomShake(5);
   if (Drawing) BlitScaled(Pictures[PictureTitle1], static_cast<int16_t>(5 + first.x), static_cast<int16_t>(45 + first.y), 255);
-  if (row > 8) {
+  if (row >= TitleSecondHalfRow) {
     const Shake second = RandomShake(5);
     if (Drawing) BlitScaled(Pictures[PictureTitle2], static_cast<int16_t>(165 + second.x), static_cast<int16_t>(45 + second.y), 255);
   }
-  if (Drawing && IsOneOf(row, {0, 1, 9})) Flash();
+  if (Drawing && FlashRow(SceneTitle, order, row)) Flash();
 }
 
 void DrawTunnel(uint16_t order, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
   // The grid's shade bytes of the tunnel's last frame (the one at its end order) stay
   // for the warped grid, which writes only u and v.
-  if (Drawing || order == EndOrder(TunnelScene)) CastTunnelGrid(EyePosition, EyeMatrix);
+  if (Drawing || order == EndOrder(SceneTunnel)) CastTunnelGrid(EyePosition, EyeMatrix);
   if (Drawing) RenderWarpGrid(Pictures[PictureTunnel]);
   const int n = Counters.step;
   EyePosition.x = static_cast<float>(SineTableAt(4 * n));
@@ -155,8 +147,8 @@ void DrawWarpedGrid(uint16_t order, uint16_t row) {
   if (Drawing) {
     SineWarpGrid(Counters.k1, Counters.k2);
     RenderWarpGrid(Pictures[PictureGrid]);
-    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - FirstOrder(8)) * 64 + row), FrameBuffer);
-    if (order == 15) BlurRowsTimes(BlurPasses(row, 2));
+    RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - FirstOrder(SceneWarpedGrid)) * PatternRows + row), FrameBuffer);
+    if (order == OrderOf(GridBlurOrder)) BlurRowsTimes(BlurPasses(row, 2));
   }
   Counters.k1 += 8;
   Counters.k2 -= 4;
@@ -168,7 +160,7 @@ void DrawRings(uint16_t order, uint16_t row) {
     InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
     RingInterference(RingTable, x1, y1, x2, y2);
     if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf1])) InvertByMask(picture, MaskSense::InvertWhereSet);
-    if (order == 17 && row >= 48 && row % 2 == 1) Flash();
+    if (FlashRow(SceneRings, order, row)) Flash();
   }
   Counters.time += 2;
 }
@@ -182,11 +174,11 @@ void DrawPolar(uint16_t order, uint16_t row) {
   };
   const PolarPoint points[4] = {at(2, 4, 10), at(8, 2, 20), at(2, 4, 30), at(8, 2, 40)};
   // A flash row shows white and nothing else, but the counters still move on.
-  if (Drawing && row % 16 == 8) {
+  if (Drawing && FlashRow(ScenePolar, order, row)) {
     Flash();
   } else if (Drawing) {
     PolarPattern(points, Counters.offset, Pictures[PicturePotential]);
-    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - FirstOrder(10)) * 64 + row), FrameBuffer);
+    RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - FirstOrder(ScenePolar)) * PatternRows + row), FrameBuffer);
   }
   ++Counters.time;
   Counters.offset = static_cast<uint8_t>(Counters.offset - 8);
@@ -225,11 +217,10 @@ void DrawPlane(uint16_t, uint16_t) {
 // After the plane's pacing wait.
 void DrawPlaneFlashes(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if ((order == 24 || order == 25) && row % 8 == 0) Flash();
-  if (order == 27 && row % 2 == 0) Flash();
+  if (FlashRow(ScenePlane, order, row)) Flash();
 }
 
-void DrawWords(uint16_t, uint16_t r) {
+void DrawWords(uint16_t order, uint16_t r) {
   if (!Drawing) return;
   const uint32_t* word = nullptr;
   int angle = 0, zoom = 0;
@@ -243,18 +234,18 @@ void DrawWords(uint16_t, uint16_t r) {
     zoom = 4 * (r - 24) + 1;
   }
   if (word != nullptr) RotoZoom(word, static_cast<uint8_t>(angle), static_cast<uint8_t>(zoom));
-  if (r >= 48 && r <= 63 && r % 2 == 1) Flash();
+  if (FlashRow(SceneWords, order, r)) Flash();
 }
 
 void DrawParticles(uint16_t order, uint16_t row) {
-  const int T = (order - FirstOrder(14)) * 64 + row;
+  const int T = (order - FirstOrder(SceneParticles)) * PatternRows + row;
   // The glow points are placed anew every frame, so a skipped frame need not place them.
   if (Drawing) {
     PlaceSwirlingGlowPoints(T);
     RenderScene(Scenes[ModelParticle], 0, static_cast<uint16_t>(T), FrameBuffer);
   }
-  if (order < EndOrder(14)) {
-    const int i = order - FirstOrder(14);
+  if (order < EndOrder(SceneParticles)) {
+    const int i = order - FirstOrder(SceneParticles);
     if (i < 0) return;
     const Shake first = RandomShake(4);
     if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i], first.x, first.y, 0);
@@ -266,34 +257,40 @@ void DrawParticles(uint16_t order, uint16_t row) {
 }
 
 void DrawSphere(uint16_t order, uint16_t row) {
-  const int F = (order - FirstOrder(15)) * 64 + row;
+  const int F = (order - FirstOrder(SceneSphere)) * PatternRows + row;
   Scenes[ModelSphere].wobblePhase = static_cast<uint8_t>(F);
   if (!Drawing) return;
   RenderScene(Scenes[ModelSphere], 0, static_cast<uint16_t>(F), FrameBuffer);
-  if (order == 34 && row >= 48 && row % 2 == 1) Flash();
-  if (order == 34 && row == 8) BlitKeyed(Pictures[PictureNotFact], 0, 0, 0);
+  if (FlashRow(SceneSphere, order, row)) Flash();
+  if (order == OrderOf(NotFactOrder) && row == NotFactRow) BlitKeyed(Pictures[PictureNotFact], 0, 0, 0);
 }
 
 void DrawCapsule(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (order < EndOrder(16)) RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - FirstOrder(16)), row, FrameBuffer);
+  if (order < EndOrder(SceneCapsule)) {
+    RenderScene(Scenes[ModelCapsule], static_cast<uint16_t>(order - FirstOrder(SceneCapsule)), row, FrameBuffer);
+  }
   BlurRowsTimes(BlurPasses(row, 3));
 }
 
 void DrawCemetery(uint16_t order, uint16_t row) {
   if (!Drawing) return;
-  if (order == 37) RenderScene(Scenes[ModelCemetery], 0, row, FrameBuffer);
-  if (order == 38) RenderScene(Scenes[ModelCemetery], 1, row, FrameBuffer);
+  // A camera an order; nothing at the end order.
+  if (order >= FirstOrder(SceneCemetery) && order < EndOrder(SceneCemetery)) {
+    RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(order - FirstOrder(SceneCemetery)), row, FrameBuffer);
+  }
 }
 
 void DrawFlyThrough(uint16_t order, uint16_t row) {
-  if (!Drawing || order >= EndOrder(18)) return;
-  const int camera = 2 + 4 * (order - FirstOrder(18)) + row / 64;
-  RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(camera), static_cast<uint16_t>(row % 64), FrameBuffer);
+  if (!Drawing || order >= EndOrder(SceneFlyThrough)) return;
+  // After the cameras of the scene before, one every 64 row steps.
+  const int camera = CamerasOf(SceneCemetery) + SceneFacts(SceneFlyThrough).rowScaler * (order - FirstOrder(SceneFlyThrough)) +
+                     row / PatternRows;
+  RenderScene(Scenes[ModelCemetery], static_cast<uint16_t>(camera), static_cast<uint16_t>(row % PatternRows), FrameBuffer);
 }
 
 void DrawSwitchOff(uint16_t order, uint16_t row) {
-  if (!Drawing || order >= EndOrder(19)) return;
+  if (!Drawing || order >= EndOrder(SceneSwitchOff)) return;
   if (row < 4) {
     // Row 200 would lie below the frame: the band at row 0 reaches row 199.
     for (int y = 24 * row; y <= 100; ++y) {
@@ -307,8 +304,6 @@ void DrawSwitchOff(uint16_t order, uint16_t row) {
   }
 }
 
-constexpr int PlaneScene = 12;
-
 using SceneScript = void (*)(uint16_t order, uint16_t row);
 const SceneScript Scripts[SceneCount] = {
     DrawBooms,  DrawBrighten, DrawGreyRectangle, DrawEchoFeat,  DrawFoxtrot,  DrawTitle,    DrawTunnel,
@@ -320,16 +315,16 @@ const SceneScript Scripts[SceneCount] = {
 
 void StartScene(int scene) {
   switch (scene) {
-    case 3: Counters.angle = 255; Counters.zoom = 64; break;
-    case 7: Counters.step = 0; break;
-    case 8: Counters.k1 = 0; Counters.k2 = 0; break;
-    case 9: case 11: Counters.time = 0; break;
-    case 10: Counters.time = 0; Counters.offset = 0; break;
-    case 12:
+    case SceneGreyRectangle: Counters.angle = 255; Counters.zoom = 64; break;
+    case SceneTunnel: Counters.step = 0; break;
+    case SceneWarpedGrid: Counters.k1 = 0; Counters.k2 = 0; break;
+    case SceneRings: case SceneBands: Counters.time = 0; break;
+    case ScenePolar: Counters.time = 0; Counters.offset = 0; break;
+    case ScenePlane:
       EyePosition = MakeVector(0.0f, 0.0f, 0.0f);
       EyeAngles = MakeVector(0.0f, 0.0f, 0.0f);
       break;
-    case 14: LastGlowPoint = 100; break;
+    case SceneParticles: LastGlowPoint = 100; break;
     default: break;
   }
 }
@@ -339,7 +334,7 @@ void DrawScene(int scene, uint16_t order, uint16_t row) {
 }
 
 void DrawSceneFlashes(int scene, uint16_t order, uint16_t row) {
-  if (scene == PlaneScene) DrawPlaneFlashes(order, row);
+  if (scene == ScenePlane) DrawPlaneFlashes(order, row);
 }
 
 void SkipScene(int scene, uint16_t order, uint16_t row) {

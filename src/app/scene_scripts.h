@@ -1,5 +1,5 @@
 #pragma once
-// What each of the nineteen scenes draws in one frame for a music position, and
+// What each scene of the show's table draws in one frame for a music position, and
 // the counters that move its animation. Every script starts on a frame just
 // cleared to black and ends before presentation.
 #include <cstdint>
@@ -13,7 +13,7 @@ extern Vector3 EyePosition;
 extern Vector3 EyeAngles;
 extern Matrix4 EyeMatrix;
 
-// Sets the counters of scene (1 to 19) to their starting values.
+// Sets the counters of scene (1 to SceneCount) to their starting values.
 void StartScene(int scene);
 // Draws scene's frame for (order, row) and advances its counters: all of it, except
 // the flashes that come after a pacing wait placed before them (the plane's).

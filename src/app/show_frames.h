@@ -5,18 +5,19 @@
 #include <cstdint>
 
 #include "app/show_random.h"
+#include "app/show_table.h"
 
 // Where in the show a frame comes from.
 enum class ShowStage : uint8_t { Loading, Intro, Scenes, Closing };
 
-// Scene numbers beside the nineteen of the timeline.
+// Scene numbers beside those of the timeline (1 to SceneCount).
 constexpr uint8_t SceneLoadingOrIntro = 0;
-constexpr uint8_t SceneClosingFrame = 20;
+constexpr uint8_t SceneClosingFrame = SceneCount + 1;
 
 struct ShowFrame {
   uint64_t number;      // counted from 0, the first loading frame (or the first frame of the order started at)
   uint32_t timeMs;      // clock reading just before presenting (from the start at an order)
-  uint8_t scene;        // 0 loading and intro, 1 to 19, 20 the closing black frame
+  uint8_t scene;        // 0 loading and intro, then the scenes, SceneClosingFrame the closing black frame
   bool hasPosition;     // order and row hold what the frame loop read
   uint16_t order, row;
   const uint32_t* frameBuffer;

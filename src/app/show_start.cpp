@@ -16,7 +16,7 @@ void (*Arrived)() = nullptr;
 uint32_t StartMs = 0;
 }  // namespace
 
-uint16_t LastStartOrder() { return static_cast<uint16_t>(ShowEndOrder() - 1); }
+uint16_t LastStartOrder() { return LastShowOrder(); }
 
 void StartShowAtOrder(uint16_t order, void (*arrived)()) {
   Skipping = true;

@@ -5,7 +5,7 @@
 // a whole run does, so the first frame of the order is the whole run's frame.
 #include <cstdint>
 
-// The last order the show can start at: the one before the order that ends it (43).
+// The last order the show can start at: the one before the order that ends it.
 uint16_t LastStartOrder();
 
 // Before RunShow, with virtual time started: the run skips to the first frame of

@@ -3,29 +3,6 @@
 #include <cstring>
 
 // clang-format off
-const TimelineScene TimelineScenes[SceneCount] = {
-    // first end budget wait                      scaler sheet      what it draws
-    { 0,  4,  0, PacingWait::None,          1,  1,   8, "the boom pictures, shaking, fading out over each pattern"},
-    { 4,  6,  0, PacingWait::None,          1,  4,  48, "brighten fading in, then washing out to white"},
-    { 6,  7, 33, PacingWait::AfterDrawing,  1,  6,   4, "a grey rectangle turning and shrinking"},
-    { 7,  8,  0, PacingWait::None,          1,  7,  16, "echo, then feat, with flashes"},
-    { 8,  9,  0, PacingWait::None,          1,  8,  20, "foxtrot with a burst of flashes"},
-    { 9, 10,  0, PacingWait::None,          1,  9,  32, "the two title halves, shaking"},
-    {10, 14, 25, PacingWait::AfterDrawing,  1, 12,   0, "the textured tunnel"},
-    {14, 16, 25, PacingWait::AfterDrawing,  1, 14,  32, "the sine-warped grid with spin1, blurred in its second pattern"},
-    {16, 18, 25, PacingWait::AfterDrawing,  1, 16,  32, "ring interference over interf1"},
-    {18, 22, 25, PacingWait::AfterDrawing,  1, 20,   4, "the four-centre polar pattern with spin2"},
-    {22, 24, 25, PacingWait::AfterDrawing,  1, 22,  32, "band interference over a rippled interf2"},
-    {24, 28, 25, PacingWait::BeforeFlashes, 1, 26,   4, "the textured plane with flashes"},
-    {28, 29,  0, PacingWait::None,          1, 28,  40, "four words spinning and zooming in"},
-    {29, 33,  0, PacingWait::None,          1, 30,  40, "the particle scene with the credits"},
-    {33, 35,  0, PacingWait::None,          1, 33,  32, "the wobbling sphere"},
-    {35, 37,  0, PacingWait::None,          1, 35,   8, "the capsule, blurred"},
-    {37, 39,  0, PacingWait::None,          1, 37,  32, "the cemetery, cameras 0 and 1"},
-    {39, 43,  0, PacingWait::None,          4, 40, 128, "a flight through the cemetery, cameras 2 to 17"},
-    {43, 44,  0, PacingWait::None,          1, 43,   2, "the screen switching off"},
-};
-
 const IntroStep IntroSteps[IntroStepCount] = {
     {128,   0,  2,   3},  // fade in: brightness 0, 2 ... 254
     { 51, 255,  0, 100},  // held at full brightness
@@ -118,19 +95,7 @@ const DatafileEntry DatafileEntries[] = {
     {"3d/cemetery/_greet16.tga",     Tex,  23,                ModelCemetery, 256, 256, 0, "scenes 17 and 18: the cemetery's texture slot 23", false},
 };
 
-// Frames drawn: the scripts' frame numbers from a scene's first order to the end
-// order's last row, e.g. spin1 at (order - 14) x 64 + row up to order 16.
-const ModelFacts Models[ShowModelCount] = {
-    { 1, 191, false, false},  // spin1
-    { 1, 319, false, false},  // spin2
-    { 1, 191, true,  false},  // sphere
-    { 1, 319, false, true},   // particle
-    { 2,  63, false, false},  // capsule
-    {18,  63, false, false},  // cemetery
-};
 // clang-format on
-
-uint16_t ShowEndOrder() { return TimelineScenes[SceneCount - 1].endOrder; }
 
 const DatafileEntry& MusicEntry() { return DatafileEntries[0]; }
 

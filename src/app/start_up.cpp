@@ -33,7 +33,7 @@ const char* const Manual =
     "\"Vesper.dat\" in the working folder, or from the installed datafile when the\n"
     "working folder holds none. Escape ends it.\n"
     "  --window         play in a resizable window instead of full screen\n"
-    "  --from ORDER     start at the first frame of pattern order ORDER (0 to 43), with\n"
+    "  --from ORDER     start at the first frame of pattern order ORDER (0 to %u), with\n"
     "                   the music there and every scene's state as the whole show has\n"
     "                   it; what comes before runs unseen and unheard, in well under a\n"
     "                   second\n"
@@ -111,7 +111,7 @@ void RunShow(int argc, const char* const* argv) {
   // The hidden word ends the program here, before anything is shown or read.
   CheckHiddenPart();
   if (HasArgument(argc, argv, "--help")) {
-    std::fputs(Manual, stdout);
+    std::printf(Manual, unsigned{LastStartOrder()});
     EndProgram(0);
   }
   AnswerVersion(argc, argv);

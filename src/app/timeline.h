@@ -7,5 +7,5 @@
 void PlayIntro();
 // Returns after the frame of the last scene that reached the show's end order has been presented.
 void RunTimeline();
-// Runs one scene's frame loop (1 to 19; for the timeline and for tests).
+// Runs one scene's frame loop (1 to SceneCount; for the timeline and for tests).
 void RunScene(int scene);

@@ -1,5 +1,5 @@
 #pragma once
-// Code that ends the program, run inside a test or a benchmark: install
+// Code that ends the program, run inside a test: install
 // ThrowProgramEnded as the program's end hook (SetProgramEndHook) and catch
 // ProgramEnded, which carries the status the program would have ended with.
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/show_frames.h"
 #include "app/show_start.h"
+#include "app/show_table.h"
 
 namespace {
 
@@ -21,25 +23,25 @@ const char* const Manual =
     "display, in virtual time (every frame is captured however slowly it renders), and\n"
     "encodes it to OUT:\n"
     "H.264 + AAC at 1280 x 960, the 4:3 shape of the 320 x 200 picture. Beside it goes\n"
-    "OUT-contact-sheet.png: one labelled frame of the intro and of each of the 19 scenes.\n"
+    "OUT-contact-sheet.png: one labelled frame of the intro and of each of the %d scenes.\n"
     "\n"
     "  -o OUT              output file ending in .mp4, .mkv or .mov (default vesper.mp4)\n"
     "  --fps N             video frames a second, 1 to 240 (default 60); the show presents\n"
     "                      one frame per video frame\n"
     "  --max-seconds S     stop after S seconds of the show (default: the whole show)\n"
-    "  --from ORDER        start at the first frame of pattern order ORDER (0 to 43): what\n"
+    "  --from ORDER        start at the first frame of pattern order ORDER (0 to %u): what\n"
     "                      comes before runs in virtual time, unseen and unheard, and every\n"
     "                      frame from there is the whole show's; frame numbers, times and\n"
     "                      --max-seconds count from there\n"
     "  --datafile FILE     capture the show of FILE, where it lies, instead of the\n"
     "                      folder's \"Vesper.dat\" (temporary files go to a private folder)\n"
-    "  --to ORDER          end before the first frame of pattern order ORDER (1 to 44,\n"
+    "  --to ORDER          end before the first frame of pattern order ORDER (1 to %u,\n"
     "                      after --from's)\n"
     "  --log FILE.csv      one line per presented frame, from the first loading frame on:\n"
     "                      frame,time_ms,order,row,scene,crc32,random\n"
     "                      frame counts from 0; time_ms is the virtual time of presenting;\n"
     "                      order and row as the frame loop read them (empty outside the\n"
-    "                      scenes); scene 0 is loading and intro, 1 to 19 the scenes, 20 the\n"
+    "                      scenes); scene %d is loading and intro, 1 to %d the scenes, %d the\n"
     "                      closing black frame; crc32 of the 256000 bytes of the frame buffer\n"
     "                      in lower-case hex; random: the shaking offsets drawn for the frame\n"
     "  --dump-frames A-B DIR\n"
@@ -54,7 +56,7 @@ const char* const Manual =
     "Progress shows on one line on a terminal (share of the show done, speed as a multiple\n"
     "of real time, time left) and as a line every 10 seconds of show otherwise. Ctrl-C\n"
     "stops early and keeps what was captured. A module that ends before the show reaches\n"
-    "order 44 would leave the last scene waiting for Escape: the capture then stops, keeps\n"
+    "order %u would leave the last scene waiting for Escape: the capture then stops, keeps\n"
     "what it has and names the order and row where the music ended.\n"
     "\n"
     "Exit status: 0 done; 1 bad input (a usage error, no \"Vesper.dat\", a show that ends\n"
@@ -117,7 +119,8 @@ CaptureArguments ParseCaptureArguments(int argc, char** argv) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       std::fputs(Usage, stdout);
-      std::fputs(Manual, stdout);
+      std::printf(Manual, SceneCount, unsigned{LastStartOrder()}, unsigned{ShowEndOrder()}, SceneLoadingOrIntro, SceneCount,
+                  SceneClosingFrame, unsigned{ShowEndOrder()});
       std::exit(0);
     } else if (std::strcmp(argument, "-o") == 0) {
       args.output = ValueOf(argc, argv, &i);

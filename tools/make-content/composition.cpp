@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 
+#include "app/show_table.h"
 #include "instruments.h"
 #include "song_grid.h"
 
@@ -76,11 +80,32 @@ enum Event : unsigned {
   RiseLate = 1u << 2,     // a noise riser over the second bar
   RiseAll = 1u << 3,      // over the whole pattern
   Fill = 1u << 4,         // a snare fill over the last eight steps
-  OddRoll = 1u << 5,      // snares on the odd rows from row 49, where the pictures flash
-  HitAtRow8 = 1u << 6,    // a stab and a crash on row 8
+  RollOnFlashes = 1u << 5,  // a kick, then snares on the flash rows of the pattern's end
   ArpFadeIn = 1u << 7,
-  FlashEvery16 = 1u << 8,  // an open cymbal over the backbeat on rows 8, 24, 40 and 56
+  HatOnFlashes = 1u << 8,   // an open cymbal on every flash row
 };
+
+// The rows of an order where the pictures flash, as the show's table gives them.
+RowSet FlashesAt(int order) { return FlashRows(SceneAtOrder(order), order); }
+
+// Where a flash begins: a flash over two rows in a row is heard once, on its first.
+std::vector<int> FlashStarts(RowSet flashes) {
+  std::vector<int> starts;
+  for (int row = 0; row < PatternRows; ++row) {
+    if (HasRow(flashes, row) && !HasRow(flashes, row - 1)) starts.push_back(row);
+  }
+  return starts;
+}
+
+// The first row of the run of flashes every other row that ends the pattern (its
+// last flash when that stands alone); PatternRows when nothing flashes.
+int RollStart(RowSet flashes) {
+  int last = PatternRows - 1;
+  while (last >= 0 && !HasRow(flashes, last)) --last;
+  if (last < 0) return PatternRows;
+  while (HasRow(flashes, last - 2)) last -= 2;
+  return last;
+}
 
 using SpecialScore = void (*)(SongGrid&, int order);
 
@@ -93,7 +118,7 @@ struct Section {
   const char* lead;
   uint8_t leadInstrument;
   unsigned events;
-  SpecialScore special;  // the cue orders are written out by hand instead
+  SpecialScore special;  // a cue scored on its own instead, on the rows the show's table gives
 };
 
 void Hit(SongGrid& grid, int order, int row, int channel, uint8_t instrument, int volume) {
@@ -262,6 +287,16 @@ void AddRiser(SongGrid& grid, int order, int channel, int firstRow, int lastRow)
   if (after != nullptr && after->note == 0) *after = xm::Cell{xm::KeyOff, 0, 0, 0, 0};
 }
 
+// Snares growing louder on the flash rows from the run that ends the pattern.
+void AddSnareRoll(SongGrid& grid, int order, RowSet flashes) {
+  int volume = 28;
+  for (int row = RollStart(flashes); row < RowsPerPattern; ++row) {
+    if (!HasRow(flashes, row)) continue;
+    Hit(grid, order, row, SnareChannel, Snare, volume);
+    volume += 4;
+  }
+}
+
 void ClearDrums(SongGrid& grid, int order, int fromRow) {
   for (int row = fromRow; row < RowsPerPattern; ++row) {
     for (int channel : {KickChannel, SnareChannel, HatChannel}) *CellAt(grid, SongRow(order, row), channel) = xm::Cell{};
@@ -281,19 +316,22 @@ void AddEvents(SongGrid& grid, int order, const Section& section) {
     for (int i = 0; i < 6; ++i) Hit(grid, order, Rows[i], SnareChannel, Snare, 36 + 4 * i);
     for (int row = 48; row < RowsPerPattern; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 14);
   }
-  if (events & OddRoll) {
-    ClearDrums(grid, order, 48);
-    Hit(grid, order, 48, KickChannel, Kick, 54);
-    for (int i = 0; i < 8; ++i) Hit(grid, order, 49 + 2 * i, SnareChannel, Snare, 28 + 4 * i);
-    for (int row = 48; row < RowsPerPattern; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
+  if (events & RollOnFlashes) {
+    const RowSet flashes = FlashesAt(order);
+    const int kick = RollStart(flashes) - 1;
+    ClearDrums(grid, order, kick);
+    Hit(grid, order, kick, KickChannel, Kick, 54);
+    AddSnareRoll(grid, order, flashes);
+    for (int row = kick; row < RowsPerPattern; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
   }
-  if (events & FlashEvery16) {
-    for (int row = 8; row < RowsPerPattern; row += 16) Hit(grid, order, row, CymbalChannel, OpenHat, 34);
+  if (events & HatOnFlashes) {
+    for (int row : FlashStarts(FlashesAt(order))) Hit(grid, order, row, CymbalChannel, OpenHat, 34);
   }
-  if (events & HitAtRow8) {
+  // The picture over the sphere lands with a stab and a crash.
+  if (order == OrderOf(NotFactOrder)) {
     const Chord& chord = *section.bars[0];
-    PlayNote(grid, SongRow(order, 8), FxChannel, N(chord.stabRoot), chord.stab, 44);
-    Hit(grid, order, 8, CymbalChannel, Crash, 36);
+    PlayNote(grid, SongRow(order, NotFactRow), FxChannel, N(chord.stabRoot), chord.stab, 44);
+    Hit(grid, order, NotFactRow, CymbalChannel, Crash, 36);
   }
 }
 
@@ -327,20 +365,19 @@ void ScoreFadeToBlack(SongGrid& grid, int order) {
   LetGo(grid, order, {LeadChannel, FxChannel});
 }
 
-// Two stabs, each repeated by a fading echo, on the rows where the words flash.
+// A stab on each row where the words flash, repeated by a fading echo.
 void ScoreEchoes(SongGrid& grid, int order) {
   static const int EchoVolumes[4] = {30, 18, 11, 6};
-  const struct {
-    int row;
-    const Chord* chord;
-  } hits[2] = {{0, &Am}, {33, &F}};
-  for (const auto& hit : hits) {
-    Stab(grid, order, hit.row, *hit.chord, 48, true);
+  const Chord* const chords[2] = {&Am, &F};
+  const std::vector<int> rows = FlashStarts(FlashesAt(order));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int row = rows[i];
+    const Chord& chord = *chords[i % 2];
+    Stab(grid, order, row, chord, 48, true);
     for (int k = 0; k < 4; ++k) {
-      PlayNote(grid, SongRow(order, hit.row + 6 * (k + 1)), FxChannel, N(hit.chord->stabRoot), hit.chord->stab,
-               EchoVolumes[k]);
+      PlayNote(grid, SongRow(order, row + 6 * (k + 1)), FxChannel, N(chord.stabRoot), chord.stab, EchoVolumes[k]);
     }
-    KeyOff(grid, SongRow(order, hit.row + 24), BassChannel);
+    KeyOff(grid, SongRow(order, row + 24), BassChannel);
   }
   for (int row = 0; row < RowsPerPattern; row += 2) {
     if (CellAt(grid, SongRow(order, row), KickChannel)->note == 0) Hit(grid, order, row, HatChannel, ClosedHat, 8);
@@ -348,38 +385,59 @@ void ScoreEchoes(SongGrid& grid, int order) {
   LetGo(grid, order, {PadChannel, PadChannel2, PadChannel3, LeadChannel});
 }
 
-// Hits on rows 0, 33, 37, 41 and 45, then a snare roll on the even rows into the title.
+// A hit on each flash, the first with a crash, then a snare roll over the run of
+// flashes that ends the pattern, into the title.
 void ScoreFlashBurst(SongGrid& grid, int order) {
-  Stab(grid, order, 0, C, 48, true);
-  for (int row : {33, 37, 41, 45}) Stab(grid, order, row, E, 40, false);
-  for (int row = 48; row < RowsPerPattern; row += 2) Hit(grid, order, row, SnareChannel, Snare, 24 + (row - 48) * 36 / 14);
-  AddRiser(grid, order, FxChannel, 48, 63);
-  for (int row = 0; row < 48; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
+  const RowSet flashes = FlashesAt(order);
+  const int roll = RollStart(flashes);
+  const std::vector<int> rows = FlashStarts(flashes);
+  for (size_t i = 0; i < rows.size() && rows[i] < roll; ++i) {
+    if (i == 0) {
+      Stab(grid, order, rows[i], C, 48, true);
+    } else {
+      Stab(grid, order, rows[i], E, 40, false);
+    }
+  }
+  const int rollRows = RowsPerPattern - 2 - roll;
+  for (int row = roll; row < RowsPerPattern; ++row) {
+    if (HasRow(flashes, row)) Hit(grid, order, row, SnareChannel, Snare, 24 + (row - roll) * 36 / (rollRows > 0 ? rollRows : 1));
+  }
+  if (roll < RowsPerPattern - 1) AddRiser(grid, order, FxChannel, roll, RowsPerPattern - 1);
+  for (int row = 0; row < roll; row += 2) Hit(grid, order, row, HatChannel, ClosedHat, 10);
 }
 
-// The title lands on row 0, its second half on row 9, and the groove starts on row 16.
+// The title lands with its first flash, its second half with the second, and the
+// groove starts on row 16.
 void ScoreTitle(SongGrid& grid, int order) {
   const Chord* const bars[2] = {&Am, &F};
-  Stab(grid, order, 0, Am, 48, true);
-  Hit(grid, order, 9, SnareChannel, Snare, 56);
-  Hit(grid, order, 9, HatChannel, OpenHat, 24);
-  PlayNote(grid, SongRow(order, 9), FxChannel, N(Am.stabRoot), Am.stab, 40);
+  const std::vector<int> rows = FlashStarts(FlashesAt(order));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i == 0) {
+      Stab(grid, order, rows[i], Am, 48, true);
+      continue;
+    }
+    Hit(grid, order, rows[i], SnareChannel, Snare, 56);
+    Hit(grid, order, rows[i], HatChannel, OpenHat, 24);
+    PlayNote(grid, SongRow(order, rows[i]), FxChannel, N(Am.stabRoot), Am.stab, 40);
+  }
   AddPad(grid, order, bars, 18);
   AddDrums(grid, order, Drums::Groove, 16);
   AddBass(grid, order, bars, BassLine::Pulse, 16);
 }
 
-// Four words, four stabs; the last word hangs over a riser; snares on the odd rows.
+// Four words, four stabs; the last word hangs over a riser; snares on its flashes.
 void ScoreWords(SongGrid& grid, int order) {
   const Chord* const chords[4] = {&Am, &F, &C, &G};
   for (int word = 0; word < 4; ++word) Stab(grid, order, 8 * word, *chords[word], 46, word == 0 || word == 3);
   PlayChord(grid, SongRow(order, 24), G, 20);
   AddRiser(grid, order, ArpChannel, 24, 47);
-  for (int row = 0; row < 48; row += 2) {
+  const RowSet flashes = FlashesAt(order);
+  const int kick = RollStart(flashes) - 1;
+  for (int row = 0; row < kick; row += 2) {
     if (CellAt(grid, SongRow(order, row), KickChannel)->note == 0) Hit(grid, order, row, HatChannel, ClosedHat, 10);
   }
-  Hit(grid, order, 48, KickChannel, Kick, 54);
-  for (int i = 0; i < 8; ++i) Hit(grid, order, 49 + 2 * i, SnareChannel, Snare, 28 + 4 * i);
+  Hit(grid, order, kick, KickChannel, Kick, 54);
+  AddSnareRoll(grid, order, flashes);
   LetGo(grid, order, {LeadChannel, PadChannel, PadChannel2, PadChannel3});
 }
 
@@ -413,67 +471,88 @@ constexpr Section Cue(SpecialScore score) {
   return Section{{nullptr, nullptr}, Drums::None, BassLine::None, 0, Arp::None, nullptr, 0, 0, score};
 }
 
-// One entry per order. The comments name what the show draws meanwhile.
-const Section Arrangement[VesperOrders] = {
-    // Four booms, one for each picture that shakes and fades.
-    {{&Am, &Am}, Drums::None, BassLine::Drone, 18, Arp::None, nullptr, 0, BoomAtStart, nullptr},
-    {{&F, &F}, Drums::None, BassLine::Drone, 18, Arp::None, nullptr, 0, BoomAtStart, nullptr},
-    {{&C, &C}, Drums::None, BassLine::Drone, 18, Arp::Bells, nullptr, 0, BoomAtStart, nullptr},
-    {{&E, &E}, Drums::None, BassLine::Drone, 18, Arp::Bells, nullptr, 0, BoomAtStart | RiseLate, nullptr},
-    // A picture fades in, then washes out to white: the build-up.
-    {{&Am, &F}, Drums::BuildBeat, BassLine::Pulse, 20, Arp::Slow, nullptr, 0, ArpFadeIn, nullptr},
-    {{&C, &E}, Drums::BuildRoll, BassLine::Pulse, 22, Arp::Fast, nullptr, 0, RiseAll, nullptr},
-    Cue(ScoreFadeToBlack),
-    Cue(ScoreEchoes),
-    Cue(ScoreFlashBurst),
-    Cue(ScoreTitle),
-    // The tunnel: the groove, then the theme.
-    {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, nullptr, 0, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, nullptr, 0, 0, nullptr},
-    {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA2, Lead, Fill, nullptr},
-    // The warped grid.
-    {{&F, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, SongC1, Lead, CrashAtStart, nullptr},
-    {{&Em, &Am}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, SongC2, Lead, Fill, nullptr},
-    // Ring interference, flashing on the odd rows at its end.
-    {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB2, Lead, OddRoll, nullptr},
-    // The polar pattern, flashing with every backbeat.
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart | FlashEvery16, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, FlashEvery16, nullptr},
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart | FlashEvery16, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2, Lead, Fill | FlashEvery16, nullptr},
-    // Band interference: a breather.
-    {{&F, &G}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC1, Lead, CrashAtStart, nullptr},
-    {{&Em, &Am}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC2, Lead, RiseLate, nullptr},
-    // The plane: flashes on every beat, then on every sixteenth.
-    {{&Am, &F}, Drums::Four, BassLine::Drive, 20, Arp::Fast, nullptr, 0, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Four, BassLine::Drive, 20, Arp::Fast, nullptr, 0, 0, nullptr},
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
-    {{&C, &E}, Drums::Intense, BassLine::Drive, 20, Arp::Fast, ThemeB2Lift, Lead, RiseAll, nullptr},
-    Cue(ScoreWords),
-    // Particles and credits: the quiet song.
-    {{&F, &G}, Drums::Calm, BassLine::Pulse, 18, Arp::Bells, SongC1, Lead, CrashAtStart, nullptr},
-    {{&Em, &Am}, Drums::Calm, BassLine::Pulse, 18, Arp::Bells, SongC2, Lead, 0, nullptr},
-    {{&F, &G}, Drums::CalmBackbeat, BassLine::Pulse, 20, Arp::Slow, SongC1, Lead, 0, nullptr},
-    {{&Em, &Am}, Drums::CalmBackbeat, BassLine::Pulse, 20, Arp::Slow, SongC2, Lead, Fill, nullptr},
-    // The sphere; a hit for the picture on row 8, flashes on the odd rows at the end.
-    {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA2, Lead, HitAtRow8 | OddRoll, nullptr},
-    // The blurred capsule: dreamy.
-    {{&F, &G}, Drums::Dreamy, BassLine::Drone, 24, Arp::Bells, nullptr, 0, CrashAtStart, nullptr},
-    {{&Em, &Am}, Drums::Dreamy, BassLine::Drone, 24, Arp::Bells, nullptr, 0, 0, nullptr},
-    // The cemetery: dark.
-    {{&Dm, &Am}, Drums::Dark, BassLine::Drone, 20, Arp::None, Dark1, Bell, BoomAtStart, nullptr},
-    {{&Dm, &E}, Drums::Dark, BassLine::Drone, 20, Arp::None, Dark2, Bell, RiseLate | Fill, nullptr},
-    // The fly-through: everything once more.
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
-    {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, CrashAtStart, nullptr},
-    {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
-    {{&C, &E}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2Lift, Lead, CrashAtStart | Fill, nullptr},
-    Cue(ScoreSwitchOff),
-    Cue(ScoreTail),
+// The music of each scene of the show's table, one section an order from its first
+// order to the one before its end order; the cues (special scores) take their
+// rows from the table too. The order that ends the show lets every voice go.
+struct SceneMusic {
+  ShowScene scene;
+  std::initializer_list<Section> orders;
 };
+
+const SceneMusic Arrangement[] = {
+    // Four booms, one for each picture that shakes and fades.
+    {SceneBooms,
+     {{{&Am, &Am}, Drums::None, BassLine::Drone, 18, Arp::None, nullptr, 0, BoomAtStart, nullptr},
+      {{&F, &F}, Drums::None, BassLine::Drone, 18, Arp::None, nullptr, 0, BoomAtStart, nullptr},
+      {{&C, &C}, Drums::None, BassLine::Drone, 18, Arp::Bells, nullptr, 0, BoomAtStart, nullptr},
+      {{&E, &E}, Drums::None, BassLine::Drone, 18, Arp::Bells, nullptr, 0, BoomAtStart | RiseLate, nullptr}}},
+    // A picture fades in, then washes out to white: the build-up.
+    {SceneBrighten,
+     {{{&Am, &F}, Drums::BuildBeat, BassLine::Pulse, 20, Arp::Slow, nullptr, 0, ArpFadeIn, nullptr},
+      {{&C, &E}, Drums::BuildRoll, BassLine::Pulse, 22, Arp::Fast, nullptr, 0, RiseAll, nullptr}}},
+    {SceneGreyRectangle, {Cue(ScoreFadeToBlack)}},
+    {SceneEchoFeat, {Cue(ScoreEchoes)}},
+    {SceneFoxtrot, {Cue(ScoreFlashBurst)}},
+    {SceneTitle, {Cue(ScoreTitle)}},
+    // The tunnel: the groove, then the theme.
+    {SceneTunnel,
+     {{{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, nullptr, 0, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, nullptr, 0, 0, nullptr},
+      {{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA2, Lead, Fill, nullptr}}},
+    // The warped grid.
+    {SceneWarpedGrid,
+     {{{&F, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, SongC1, Lead, CrashAtStart, nullptr},
+      {{&Em, &Am}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, SongC2, Lead, Fill, nullptr}}},
+    // Ring interference, flashing at its end.
+    {SceneRings,
+     {{{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeB2, Lead, RollOnFlashes, nullptr}}},
+    // The polar pattern, flashing with the backbeat.
+    {ScenePolar,
+     {{{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart | HatOnFlashes, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, HatOnFlashes, nullptr},
+      {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart | HatOnFlashes, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2, Lead, Fill | HatOnFlashes, nullptr}}},
+    // Band interference: a breather.
+    {SceneBands,
+     {{{&F, &G}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC1, Lead, CrashAtStart, nullptr},
+      {{&Em, &Am}, Drums::Dreamy, BassLine::Drone, 22, Arp::Bells, SongC2, Lead, RiseLate, nullptr}}},
+    // The plane: its flashes fall on the kicks of the four-to-the-floor (every beat),
+    // then on the snares of the intense beat (every sixteenth).
+    {ScenePlane,
+     {{{&Am, &F}, Drums::Four, BassLine::Drive, 20, Arp::Fast, nullptr, 0, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Four, BassLine::Drive, 20, Arp::Fast, nullptr, 0, 0, nullptr},
+      {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
+      {{&C, &E}, Drums::Intense, BassLine::Drive, 20, Arp::Fast, ThemeB2Lift, Lead, RiseAll, nullptr}}},
+    {SceneWords, {Cue(ScoreWords)}},
+    // Particles and credits: the quiet song.
+    {SceneParticles,
+     {{{&F, &G}, Drums::Calm, BassLine::Pulse, 18, Arp::Bells, SongC1, Lead, CrashAtStart, nullptr},
+      {{&Em, &Am}, Drums::Calm, BassLine::Pulse, 18, Arp::Bells, SongC2, Lead, 0, nullptr},
+      {{&F, &G}, Drums::CalmBackbeat, BassLine::Pulse, 20, Arp::Slow, SongC1, Lead, 0, nullptr},
+      {{&Em, &Am}, Drums::CalmBackbeat, BassLine::Pulse, 20, Arp::Slow, SongC2, Lead, Fill, nullptr}}},
+    // The sphere; a hit for its picture, flashes at the end.
+    {SceneSphere,
+     {{{&Am, &F}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Pulse, 20, Arp::Fast, ThemeA2, Lead, RollOnFlashes, nullptr}}},
+    // The blurred capsule: dreamy.
+    {SceneCapsule,
+     {{{&F, &G}, Drums::Dreamy, BassLine::Drone, 24, Arp::Bells, nullptr, 0, CrashAtStart, nullptr},
+      {{&Em, &Am}, Drums::Dreamy, BassLine::Drone, 24, Arp::Bells, nullptr, 0, 0, nullptr}}},
+    // The cemetery: dark.
+    {SceneCemetery,
+     {{{&Dm, &Am}, Drums::Dark, BassLine::Drone, 20, Arp::None, Dark1, Bell, BoomAtStart, nullptr},
+      {{&Dm, &E}, Drums::Dark, BassLine::Drone, 20, Arp::None, Dark2, Bell, RiseLate | Fill, nullptr}}},
+    // The fly-through: everything once more.
+    {SceneFlyThrough,
+     {{{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA1, Lead, CrashAtStart, nullptr},
+      {{&C, &G}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeA2, Lead, CrashAtStart, nullptr},
+      {{&Am, &F}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB1, Lead, CrashAtStart, nullptr},
+      {{&C, &E}, Drums::Groove, BassLine::Drive, 20, Arp::Fast, ThemeB2Lift, Lead, CrashAtStart | Fill, nullptr}}},
+    {SceneSwitchOff, {Cue(ScoreSwitchOff)}},
+};
+static_assert(std::size(Arrangement) == SceneCount, "one entry for each scene of the show");
 
 void ScoreSection(SongGrid& grid, int order, const Section& section) {
   if (section.special != nullptr) {
@@ -521,7 +600,17 @@ void MixLevels(SongGrid& grid) {
 
 xm::Module ComposeVesper() {
   SongGrid grid = MakeSongGrid(VesperOrders);
-  for (int order = 0; order < VesperOrders; ++order) ScoreSection(grid, order, Arrangement[order]);
+  for (const SceneMusic& music : Arrangement) {
+    const int first = FirstOrderOf(music.scene), orders = EndOrderOf(music.scene) - first;
+    if (static_cast<int>(music.orders.size()) != orders) {
+      std::fprintf(stderr, "make-content: the score has %zu orders for scene %d, which the show's table gives %d\n",
+                   music.orders.size(), static_cast<int>(music.scene), orders);
+      std::exit(1);
+    }
+    int order = first;
+    for (const Section& section : music.orders) ScoreSection(grid, order++, section);
+  }
+  ScoreTail(grid, ShowEndOrder());
   // The lead answers itself three rows later from the other side.
   AddEcho(grid, LeadChannel, EchoChannel, 3, 0.4, 0xB8);
   MixLevels(grid);

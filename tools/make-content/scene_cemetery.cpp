@@ -122,7 +122,7 @@ void AddBanner(Model* model, const std::vector<std::string>& names, int index, V
 }
 
 // Every camera is keyed over the frames the show draws of it.
-const int Last = Models[ModelCemetery].lastFrame;
+constexpr int Last = Models[ModelCemetery].lastFrame;
 
 // The grass and the cobbled path winding through it.
 void AddGroundAndPath(Model* model, const std::vector<std::string>& names) {
@@ -255,18 +255,18 @@ void AddNodesAndBanners(Model* model, const std::vector<std::string>& names) {
 void AddOverviewCameras(Model* model) {
   AddCamera(model, "over_the_graves",
             SampleCamera(
-                0, Last, 8, [](double f) { return Vec3{70 - 25 * f / 63, 60 - 28 * f / 63, -150 + 20 * f / 63}; },
-                [](double f) { return Vec3{0, 0, -10 - 30 * f / 63}; }, [](double) { return 44.0; },
-                [](double f) { return 4 * f / 63; }));
+                0, Last, 8, [](double f) { return Vec3{70 - 25 * f / Last, 60 - 28 * f / Last, -150 + 20 * f / Last}; },
+                [](double f) { return Vec3{0, 0, -10 - 30 * f / Last}; }, [](double) { return 44.0; },
+                [](double f) { return 4 * f / Last; }));
   AddCamera(model, "at_the_gate",
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
-                  const double z = -124 + 14 * f / 63;
-                  return Vec3{PathX(z) + 6 - 8 * f / 63, 2.5 + 2.5 * f / 63, z};
+                  const double z = -124 + 14 * f / Last;
+                  return Vec3{PathX(z) + 6 - 8 * f / Last, 2.5 + 2.5 * f / Last, z};
                 },
-                [](double f) { return Vec3{PathX(-96), 9 - 4 * f / 63, -96 + 20 * f / 63}; },
-                [](double) { return 48.0; }, [](double f) { return -5 + 5 * f / 63; }));
+                [](double f) { return Vec3{PathX(-96), 9 - 4 * f / Last, -96 + 20 * f / Last}; },
+                [](double) { return 48.0; }, [](double f) { return -5 + 5 * f / Last; }));
 }
 
 // Cameras 2 to 17, the journey: one camera per stone; each ends where the next begins.

@@ -145,7 +145,7 @@ Model* MakeSphereScene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  const int Last = Models[ModelSphere].lastFrame;  // the frames the show draws
+  constexpr int Last = Models[ModelSphere].lastFrame;  // the frames the show draws
 
   Mesh moons;
   for (int k = 0; k < 3; ++k) {
@@ -180,11 +180,11 @@ Model* MakeSphereScene() {
             SampleCamera(
                 0, Last, 8,
                 [](double f) {
-                  const double a = -0.5 + f / 191.0;
-                  return Vec3{150 * std::sin(a), 30 - 20 * f / 191.0, -150 * std::cos(a)};
+                  const double a = -0.5 + f / Last;
+                  return Vec3{150 * std::sin(a), 30 - 20 * f / Last, -150 * std::cos(a)};
                 },
-                [](double) { return Vec3{0, 0, 0}; }, [](double f) { return 48 - 4 * f / 191.0; },
-                [](double f) { return -6 + 12 * f / 191.0; }));
+                [](double) { return Vec3{0, 0, 0}; }, [](double f) { return 48 - 4 * f / Last; },
+                [](double f) { return -6 + 12 * f / Last; }));
   FinishScene(model, 0, Last);
   return model;
 }
@@ -252,7 +252,7 @@ Model* MakeCapsuleScene() {
   const std::vector<std::string> names = MaterialNames(materials);
   Model* model = NewSceneModel();
   AddMaterials(model, materials);
-  const int Last = Models[ModelCapsule].lastFrame;  // the frames the show draws
+  constexpr int Last = Models[ModelCapsule].lastFrame;  // the frames the show draws
 
   Mesh capsule;
   AddSurface(
@@ -300,18 +300,18 @@ Model* MakeCapsuleScene() {
   // Camera 0 glides in from the side; camera 1 looks up from below, turning.
   AddCamera(model, "capsule_side",
             SampleCamera(
-                0, Last, 4, [](double f) { return Vec3{-40 + 40 * f / 63, 18 - 10 * f / 63, -120 + 30 * f / 63}; },
-                [](double) { return Vec3{0, 0, 0}; }, [](double f) { return 46 - 6 * f / 63; },
-                [](double f) { return -6 + 10 * f / 63; }));
+                0, Last, 4, [](double f) { return Vec3{-40 + 40 * f / Last, 18 - 10 * f / Last, -120 + 30 * f / Last}; },
+                [](double) { return Vec3{0, 0, 0}; }, [](double f) { return 46 - 6 * f / Last; },
+                [](double f) { return -6 + 10 * f / Last; }));
   AddCamera(model, "capsule_below",
             SampleCamera(
                 0, Last, 4,
                 [](double f) {
-                  const double a = 0.8 + f / 63 * 1.2;
+                  const double a = 0.8 + f / Last * 1.2;
                   return Vec3{80 * std::sin(a), -60, -80 * std::cos(a)};
                 },
                 [](double) { return Vec3{0, 6, 0}; }, [](double) { return 50.0; },
-                [](double f) { return 20 - 40 * f / 63; }));
+                [](double f) { return 20 - 40 * f / Last; }));
   FinishScene(model, 0, Last);
   return model;
 }

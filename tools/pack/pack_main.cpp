@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/show_table.h"
 #include "pack_tool.h"
 #include "base/version.h"
 
@@ -16,6 +17,7 @@ const char* const Usage =
     "  vesper-pack --list FILE.dat         list the entries of a datafile\n"
     "  vesper-pack --check FILE.dat|DIR    check every entry the show reads\n"
     "  vesper-pack --table                 print the show's entries as a Markdown table\n"
+    "  vesper-pack --scenes [--short]      print the show's scenes as a Markdown table\n"
     "  vesper-pack --extract FILE.dat DIR  write every entry of a datafile below DIR\n"
     "  vesper-pack --version               print the version\n"
     "\n"
@@ -24,11 +26,12 @@ const char* const Usage =
     "paths with \"/\", each file deflated or stored where deflate does not shrink it. A\n"
     "ZIP archive is wrapped byte for byte. --list prints method, compressed size, size\n"
     "and name; --extract reads every entry through the show's own unscrambler, ZIP\n"
-    "reader and inflate and checks the CRCs. --check lists every entry the show reads,\n"
-    "what reads it and the size it must have, and whether the datafile (or a folder\n"
+    "reader and inflate and checks the CRCs. --scenes prints the guide's table of the\n"
+    "scenes (--short: the README's). --check lists every entry the show reads, what\n"
+    "reads it and the size it must have, and whether the datafile (or a folder\n"
     "about to be packed) gives it: present, readable by the show's readers, of the\n"
     "right size, a scene with the cameras the show draws through, a module that plays\n"
-    "on to order 44 (played by vesper-play-module beside vesper-pack); it names each\n"
+    "on to order %u (played by vesper-play-module beside vesper-pack); it names each\n"
     "problem as the show's loading would and ends with status 1 if there is any.\n"
     "\n"
     "Refused: archives the show cannot read (data descriptors, methods other than\n"
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
   AnswerVersion(argc, argv);
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h") {
-    std::fputs(Usage, stdout);
+    std::printf(Usage, unsigned{ShowEndOrder()});
     return 0;
   }
   if (first == "--list" && argc == 3) {
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
   }
   if (first == "--table" && argc == 2) {
     PrintEntryTable();
+    return 0;
+  }
+  if (first == "--scenes" && (argc == 2 || (argc == 3 && std::strcmp(argv[2], "--short") == 0))) {
+    PrintSceneTable(argc == 3 ? SceneTableStyle::Short : SceneTableStyle::Guide);
     return 0;
   }
   if (first == "--check" && argc == 3) {

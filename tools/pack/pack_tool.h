@@ -51,4 +51,8 @@ void ListDatafile(const std::string& datafileName);
 void CheckDatafile(const std::string& datafileOrFolder);
 // The show's entries as a Markdown table (entry, kind, size, read by), in loading order.
 void PrintEntryTable();
+// The show's scenes as a Markdown table: for the guide (orders, what is drawn from
+// which entries, flashes and timing) or short, for the README (what it draws, pacing).
+enum class SceneTableStyle { Guide, Short };
+void PrintSceneTable(SceneTableStyle style);
 void ExtractDatafile(const std::string& datafileName, const std::string& directory);
