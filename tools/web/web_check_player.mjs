@@ -103,12 +103,15 @@ try {
   await page.waitForFunction(() => window.vesperEnded === 1, null, {timeout: 0, polling: 500});
   const result = await page.evaluate(() => ({log: window.vesperLiveLog || '', status: window.vesperExitStatus,
                                               work: (window.vesperShow && window.vesperShow.vesperFrameWorkMs) || []}));
-  // The page's own work for each frame of the scenes (the log's frame numbers count presents).
+  // The page's own work for each frame of the scenes (the log's frame numbers count presents;
+  // its order is empty outside the scenes). Columns are found by their names in the header.
   const sceneWork = [];
-  for (const line of result.log.split('\n').slice(1)) {
+  const [header, ...logLines] = result.log.split('\n');
+  const column = Object.fromEntries(header.split(',').map((name, index) => [name, index]));
+  for (const line of logLines) {
     const fields = line.split(',');
-    const scene = Number(fields[4]);
-    if (scene >= 1 && scene <= 19 && result.work[Number(fields[0])] >= 0) sceneWork.push(result.work[Number(fields[0])]);
+    const frame = Number(fields[column.frame]);
+    if (fields.length > 1 && fields[column.order] !== '' && result.work[frame] >= 0) sceneWork.push(result.work[frame]);
   }
   if (sceneWork.length > 0) {
     sceneWork.sort((a, b) => a - b);
