@@ -1,12 +1,13 @@
 #include "app/live_log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/frame_log.h"
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/show_frames.h"
+#include "base/io_error.h"
 #include "base/program_end.h"
 #include "base/timing.h"
 #include "display/display.h"
@@ -36,7 +37,8 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
   }
 }
 
-[[noreturn]] void FinishLiveLog(int status) {
+// A step of the program's end, after the sound has stopped: whichever way the show ends.
+void FinishLiveLog() {
   std::string error;
   if (!CloseFrameLog(&error)) std::fprintf(stderr, "vesper: %s\n", error.c_str());
   // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
@@ -52,8 +54,6 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
                "times and came back %u times\n",
                waits.waits, waits.drawnPastBudget, waits.wokeLate, presents.presents, presents.overThreeMs,
                static_cast<double>(presents.longestNanos) / 1e6, outputs.lost, outputs.cameBack);
-  std::fflush(nullptr);
-  std::_Exit(status);
 }
 }  // namespace
 
@@ -62,11 +62,10 @@ void StartLiveLog(const char* path) {
   std::string error;
   if (!OpenFrameLog(Path, true, &error)) {
     std::fprintf(stderr, "vesper: %s\n", error.c_str());
-    std::fflush(nullptr);
-    std::_Exit(2);
+    EndProgram(IoErrorExitStatus);
   }
   StartNanos = MonotonicNanos();
   Writing = true;
   SetShowFrameObserver(LogLiveFrame, nullptr);
-  SetProgramEndHook(FinishLiveLog);
+  AtProgramEnd(FinishLiveLog);
 }
