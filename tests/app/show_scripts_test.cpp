@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,9 @@ struct TitlePlace {
   int x1, y1, x2, y2;  // x2 and y2 are 0 without the second half
   bool operator==(const TitlePlace&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const TitlePlace& p) {
+  return out << "ves at (" << p.x1 << ", " << p.y1 << "), per at (" << p.x2 << ", " << p.y2 << ")";
+}
 
 std::vector<TitlePlace> TitlePlacesIn(const std::vector<uint32_t>& frame, bool secondHalf) {
   std::vector<TitlePlace> found;
