@@ -6,7 +6,7 @@
 Two rules: nothing includes a file of a folder above its own (the ground, base, below
 archive, formats and raster; those and display and music below fx and scene; those
 below app), and no files form a circle of includes, a header and its source counted
-as one file. Prints every break of a rule, one a line, and "include graph: N files,
+as one file. Prints every break of a rule, one a line, and "include graph: N files (...),
 no circles, every include goes down or sideways" when there is none.
 Exit status 0 when the rules hold, 1 when one breaks (or on bad arguments), 2 when
 the folder cannot be read.
@@ -130,7 +130,7 @@ def main(argv):
         print("circle of files: " + " -> ".join(component))
     if breaks or found:
         return 1
-    print(f"include graph: {count} files, no circles, every include goes down or sideways")
+    print(f"include graph: {count} files (a header and its source as one), no circles, every include goes down or sideways")
     return 0
 
 
