@@ -18,7 +18,7 @@ list(REMOVE_ITEM web_sources ${src}/app/main.cpp ${src}/formats/png_writer.cpp $
 # The ground, the display and the music without their desktop parts.
 file(GLOB base_sources CONFIGURE_DEPENDS ${src}/base/*.cpp)
 list(REMOVE_ITEM base_sources ${src}/base/system_clock.cpp ${src}/base/thread_priority.cpp)
-foreach(file convert_frame display display_faulty display_headless display_settings fit_picture refresh_pacing
+foreach(file convert_frame display display_faulty display_headless display_settings fit_picture
         window_messages)
   list(APPEND web_sources ${src}/display/${file}.cpp)
 endforeach()
@@ -30,7 +30,7 @@ list(APPEND web_sources ${base_sources} ${web_platform})
 
 file(RELATIVE_PATH vesper_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vesper)
 set_source_files_properties(${src}/base/version.cpp PROPERTIES COMPILE_DEFINITIONS "VESPER_VERSION=\"${PROJECT_VERSION}\"")
-set_source_files_properties(${src}/base/run_files.cpp PROPERTIES
+set_source_files_properties(${src}/app/run_files.cpp PROPERTIES
   COMPILE_DEFINITIONS "VESPER_DATA_FROM_BIN=\"${vesper_data_from_bin}\"")
 
 add_executable(vesper-web ${web_sources} ${PROJECT_SOURCE_DIR}/tools/web/web_main.cpp

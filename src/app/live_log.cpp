@@ -1,13 +1,14 @@
 #include "app/live_log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/frame_log.h"
 #include "app/frame_log_columns.h"
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/show_frames.h"
+#include "base/io_error.h"
 #include "base/program_end.h"
 #include "base/timing.h"
 #include "display/display.h"
@@ -37,7 +38,8 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
   }
 }
 
-[[noreturn]] void FinishLiveLog(int status) {
+// A step of the program's end, after the sound has stopped: whichever way the show ends.
+void FinishLiveLog() {
   std::string error;
   if (!CloseFrameLog(&error)) std::fprintf(stderr, "vesper: %s\n", error.c_str());
   // The clock reading of presented_ms 0 lets a measurement from outside line the log up with its own.
@@ -53,8 +55,6 @@ void LogLiveFrame(const ShowFrame& frame, void*) {
                "times and came back %u times\n",
                waits.waits, waits.drawnPastBudget, waits.wokeLate, presents.presents, presents.overThreeMs,
                static_cast<double>(presents.longestNanos) / 1e6, outputs.lost, outputs.cameBack);
-  std::fflush(nullptr);
-  std::_Exit(status);
 }
 }  // namespace
 
@@ -63,11 +63,10 @@ void StartLiveLog(const char* path) {
   std::string error;
   if (!OpenFrameLog(Path, true, &error)) {
     std::fprintf(stderr, "vesper: %s\n", error.c_str());
-    std::fflush(nullptr);
-    std::_Exit(2);
+    EndProgram(IoErrorExitStatus);
   }
   StartNanos = MonotonicNanos();
   Writing = true;
   SetShowFrameObserver(LogLiveFrame, nullptr);
-  SetProgramEndHook(FinishLiveLog);
+  AtProgramEnd(FinishLiveLog);
 }

@@ -1,12 +1,13 @@
 #include "app/show_frames.h"
 
-#include "app/picture_lead.h"
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/show_start.h"
 #include "music/virtual_time.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
 #include "display/display.h"
+#include "music/music.h"
 
 namespace {
 ShowFrameObserver Observer = nullptr;
@@ -23,13 +24,15 @@ void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, u
   }
   const uint32_t timeMs = ReadClock() - ShowStartMs();
   PresentFrame(FrameBuffer, MainWindow);
+  PaceAfterPresent(LastPresentNanos());
   if (Observer != nullptr) {
     Observer(ShowFrame{FramesPresented, timeMs, scene, hasPosition, order, row, FrameBuffer, &CurrentFrameRandoms(), stage},
              ObserverContext);
   }
   ++FramesPresented;
   ClearFrameRandoms();
-  FollowPresentedFrame(scene);
+  uint32_t leadMs = 0;
+  if (FollowPresentedFrame(scene, LastPresentNanos(), &leadMs)) MusicSetPositionLead(leadMs);
 }
 }  // namespace
 
@@ -46,7 +49,4 @@ void SetShowFrameObserver(ShowFrameObserver observer, void* context) {
   ObserverContext = context;
 }
 
-void ResetShowFrames() {
-  FramesPresented = 0;
-  ResetPictureLead();
-}
+void ResetShowFrames() { FramesPresented = 0; }

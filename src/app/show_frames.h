@@ -25,7 +25,9 @@ struct ShowFrame {
   ShowStage stage;      // tells loading from the intro, which share scene 0
 };
 
-// Presents the frame buffer on the show's window; the observer sees it after it is shown.
+// Presents the frame buffer on the show's window, then waits for the next refresh tick
+// where the show paces presents itself; the observer sees the frame after it is shown,
+// and the picture lead follows it.
 // Loading, intro and closing frames, which have no music position.
 void PresentShowFrame(ShowStage stage);
 void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row);
@@ -33,5 +35,6 @@ void PresentSceneFrame(uint8_t scene, uint16_t order, uint16_t row);
 using ShowFrameObserver = void (*)(const ShowFrame& frame, void* context);
 // observer(frame, context) sees every frame after it is shown; null: none.
 void SetShowFrameObserver(ShowFrameObserver observer, void* context);
-// The frame count starts again at 0 (tests that run the show more than once).
+// The frame count starts again at 0 (the first frame of an order started at, tests
+// that run the show more than once); nothing else is reset.
 void ResetShowFrames();

@@ -8,7 +8,7 @@
 #include "app/show_table.h"
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
-#include "base/run_files.h"
+#include "app/run_files.h"
 #include "formats/tga_reader.h"
 #include "fx/lookup_tables.h"
 #include "raster/math3d.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/program_handles.h"
-#include "app/show_frames.h"
 #include "app/show_table.h"
 #include "base/program_end.h"
 #include "base/timing.h"
@@ -27,8 +26,8 @@ void StartShowAtOrder(uint16_t order, void (*arrived)()) {
 
 bool SkippingShow() { return Skipping; }
 
-void ArriveAtShowOrder(uint16_t order) {
-  if (!Skipping) return;
+bool ArriveAtShowOrder(uint16_t order) {
+  if (!Skipping) return false;
   if (order < StartOrder) {
     // A song that ends before the order would leave the skip running for ever.
     if (MusicProgressSoFar(MainMusic).ended) {
@@ -36,14 +35,14 @@ void ArriveAtShowOrder(uint16_t order) {
                    order, StartOrder);
       EndProgram(1);
     }
-    return;
+    return false;
   }
   Skipping = false;
   MusicSetQuiet(MainMusic, false);
   if (Arrived != nullptr) Arrived();
   // After the caller's step: the show may have left virtual time for the system clock.
   StartMs = ReadClock();
-  ResetShowFrames();
+  return true;
 }
 
 uint32_t ShowStartMs() { return StartMs; }

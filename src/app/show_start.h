@@ -14,8 +14,9 @@ uint16_t LastStartOrder();
 void StartShowAtOrder(uint16_t order, void (*arrived)());
 // True from StartShowAtOrder until the first frame of its order.
 bool SkippingShow();
-// The frame loop read order: arrives when it is the order skipped to (or later).
-void ArriveAtShowOrder(uint16_t order);
+// The frame loop read order: arrives when it is the order skipped to (or later), and
+// returns true for that frame alone; the caller then starts counting frames again.
+bool ArriveAtShowOrder(uint16_t order);
 // Milliseconds of the clock at the arrival (0 for a run from the start).
 uint32_t ShowStartMs();
 // A run from the beginning again (tests that run the show more than once).

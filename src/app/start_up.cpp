@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/live_log.h"
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/show_end.h"
 #include "app/show_loading.h"
@@ -18,7 +19,8 @@
 #include "base/file_io.h"
 #include "base/frame_buffer.h"
 #include "base/program_end.h"
-#include "base/run_files.h"
+#include "base/thread_priority.h"
+#include "app/run_files.h"
 #include "base/version.h"
 #include "display/display.h"
 #include "display/display_settings.h"
@@ -136,7 +138,21 @@ void RunShow(int argc, const char* const* argv) {
     StartVirtualTime(VirtualTimeSettings{});
     StartShowAtOrder(static_cast<uint16_t>(startOrder), PlayOnInRealTime);
   }
+  if (CurrentDisplaySettings().backend == DisplayBackend::Screen) {
+    // The presenting thread wakes for every refresh tick and every paced frame's budget, and
+    // a software GL driver draws the present on threads it starts as the display opens,
+    // which inherit the priority: all of them ask to run ahead of other programs' work
+    // where the system allows, so that a busy machine does not make frames late.
+    RaiseThreadNice(-10);
+  }
   OpenDisplay(320, 200, &MainWindow);
+  // Only a real screen is paced by its refresh rate; the others present in virtual or test time.
+  const int refreshHz = ScreenRefreshToPace();
+  if (refreshHz > 0) {
+    StartRefreshTicks(refreshHz);
+  } else {
+    StopRefreshTicks();
+  }
   FillFrame(0);
   const char* datafile = ChooseDatafile(DatafileArgument(argc, argv));
   UnpackDatafile(datafile, TempFilePath("temp.dat"), MainWindow);

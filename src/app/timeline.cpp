@@ -1,6 +1,6 @@
 #include "app/timeline.h"
 
-#include "app/picture_lead.h"
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/pump_messages.h"
 #include "app/scene_scripts.h"
@@ -40,29 +40,35 @@ void RunScene(int scene) {
   const uint8_t scalerBefore = scene > 1 ? TimelineScenes[scene - 2].rowScaler : 1;
   if (facts.rowScaler != scalerBefore) MusicSetPositionScaler(MainMusic, facts.rowScaler);
   StartScene(scene);
-  StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs);
+  MusicSetPositionLead(StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs));
   const bool paced = facts.wait != PacingWait::None;
   for (;;) {
     PumpMessages();
     const uint16_t order = static_cast<uint16_t>(MusicPosition(MainMusic) & 0xFFFF);
     const uint16_t row = static_cast<uint16_t>(MusicPosition(MainMusic) >> 16);
-    ArriveAtShowOrder(order);
+    if (ArriveAtShowOrder(order)) {
+      // The first frame of the order started at: frames count from it, and the lead
+      // follows the frames from here on, not the unseen ones before.
+      ResetShowFrames();
+      ResetPictureLead();
+      MusicSetPositionLead(0);
+    }
     if (SkippingShow()) {
       // Unseen: the counters and shared state move and time passes as for a drawn frame.
-      if (paced) StartStopwatch();
+      if (paced) StartPacedFrame();
       SkipScene(scene, order, row);
-      if (paced) WaitOutStopwatch(facts.budgetMs);
+      if (paced) WaitOutBudget(facts.budgetMs);
       PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
       if (QuitRequested) EndShowAtOnce();
       if (order == facts.endOrder) return;
       continue;
     }
     FillFrame(0);
-    if (paced) StartStopwatch();
+    if (paced) StartPacedFrame();
     DrawScene(scene, order, row);
-    if (facts.wait == PacingWait::BeforeFlashes) WaitOutStopwatch(facts.budgetMs);
+    if (facts.wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);
     DrawSceneFlashes(scene, order, row);
-    if (facts.wait == PacingWait::AfterDrawing) WaitOutStopwatch(facts.budgetMs);
+    if (facts.wait == PacingWait::AfterDrawing) WaitOutBudget(facts.budgetMs);
     PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
     if (QuitRequested) EndShowAtOnce();
     // The frame that reached the end order was still this scene's.

@@ -1,5 +1,6 @@
 #include "app/virtual_show.h"
 
+#include "app/live_timing.h"
 #include "app/program_handles.h"
 #include "app/show_assets.h"
 #include "app/show_frames.h"
@@ -34,6 +35,8 @@ void ForgetVirtualShow() {
   QueueHeadlessFlips(false);
   ReleaseShowAssets();
   ResetShowFrames();
+  ResetPictureLead();
+  MusicSetPositionLead(0);
   ResetShowRandom();
   ForgetShowStart();
   ArchiveForgetAll();

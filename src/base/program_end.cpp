@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 #include "base/message.h"
-#include "base/run_files.h"
 
 namespace {
 void (*EndHook)(int status) = nullptr;
-constexpr int MaxEndSteps = 4;
+constexpr int MaxEndSteps = 8;
 void (*EndSteps[MaxEndSteps])() = {};
 int EndStepCount = 0;
 bool Ending = false;
+int StepsLeft = 0;  // while ending: the steps not yet started, the earliest added ones
 }  // namespace
 
 void SetProgramEndHook(void (*hook)(int status)) { EndHook = hook; }
@@ -24,14 +24,14 @@ void AtProgramEnd(void (*step)()) {
 }
 
 void EndProgram(int status) {
-  // Once, whichever way the end comes: a step that ends the program again only goes on to the exit.
+  // Each step once, whichever way the end comes: a step that ends the program again goes
+  // on with the steps after it (the run's files are still removed), never with itself.
   if (!Ending) {
     Ending = true;
-    for (int i = EndStepCount - 1; i >= 0; --i) EndSteps[i]();
+    StepsLeft = EndStepCount;
   }
+  while (StepsLeft > 0) EndSteps[--StepsLeft]();
   Ending = false;
-  // Before the hook: the capture's hook ends the process itself.
-  RemoveRunFolder();
   if (EndHook != nullptr) EndHook(status);
   std::fflush(nullptr);
   std::_Exit(status);

@@ -3,13 +3,15 @@
 // window, display and sound layers (a message box, then status 0).
 #include "base/window_handle.h"
 
-// The one end of the program: runs the end steps (the sound stopped and its threads
-// joined), removes the run's temporary files, flushes standard output and error, then
+// The one end of the program: runs the end steps registered with AtProgramEnd (the sound
+// stopped and its threads joined, the frame log closed, the run's temporary files
+// removed), then the end hook if one is set, flushes standard output and error, and
 // ends the process at once with status. No destructors run.
 [[noreturn]] void EndProgram(int status);
 
 // A step EndProgram runs first, before anything else of the end: the latest added
-// first, each added once. A layer that starts threads adds the step that stops them.
+// first, each added once, up to eight. A layer that starts threads adds the step that
+// stops them; whatever must be finished or removed at the end adds its own.
 void AtProgramEnd(void (*step)());
 
 // Shows text in a message box with the default caption, then EndProgram(0).

@@ -18,25 +18,13 @@ uint32_t SystemClock();
 int64_t MonotonicNanos();
 // One reading of the current clock.
 uint32_t ReadClock();
+// True while no clock is installed: the show runs live on the system clock.
+bool UsingSystemClock();
 
 // Start mark := a clock reading.
 void StartStopwatch();
 // Reading minus start mark (mod 2^32); then the stopwatch starts again on a fresh reading.
 uint32_t LapStopwatch();
-// A paced frame: waits until the stopwatch reads budgetMs (at once when it already does).
-// On the system clock it sleeps to the deadline in nanoseconds, and a StartStopwatch that
-// comes soon after counts from where this budget ended rather than from its own reading,
-// so the present between two frames falls inside the budget and frames keep its rate.
-// Other clocks (virtual time, tests) wait Delay(budgetMs - LapStopwatch()).
-void WaitOutStopwatch(uint32_t budgetMs);
-// The system clock's paced frames so far: how many waited out a budget, how many of
-// those had drawn past it already, and how many woke more than a millisecond late.
-struct PacedWaitCounts {
-  uint32_t waits;
-  uint32_t drawnPastBudget;
-  uint32_t wokeLate;
-};
-PacedWaitCounts PacedWaitsSoFar();
 // Waits at least ms milliseconds; 0 or negative returns after one reading. On the system
 // clock it sleeps through all but the last millisecond and polls that one, so it returns
 // within about a millisecond of its target without keeping a core busy.

@@ -8,7 +8,6 @@
 #include "display/display_settings.h"
 #include "display/headless_surface.h"
 #include "display/message_box.h"
-#include "display/refresh_pacing.h"
 #include "display/window_messages.h"
 #include "base/program_end.h"
 #include "base/timing.h"
@@ -57,7 +56,6 @@ void ResetDisplay() {
   AfterFlipHook = nullptr;
   LastFlipNanos = 0;
   Durations = PresentDurations{};
-  StopRefreshPacing();
   ResetHeadlessSurface();
   ResetWindowMessages();
   SetDisplaySettings(DisplaySettings{});
@@ -66,8 +64,6 @@ void ResetDisplay() {
 }
 
 void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window) {
-  // Only a real screen is paced by its refresh rate; the others present in virtual or test time.
-  StopRefreshPacing();
   switch (CurrentDisplaySettings().backend) {
     case DisplayBackend::Screen: Device = &ScreenDevice; break;
     case DisplayBackend::Headless: Device = &HeadlessDevice; break;
@@ -121,6 +117,5 @@ void PresentFrame(const uint32_t* source, WindowHandle window) {
   ++Durations.presents;
   if (took > LongPresentNanos) ++Durations.overThreeMs;
   if (took > Durations.longestNanos) Durations.longestNanos = took;
-  PaceAfterFlip(LastFlipNanos);
   if (AfterFlipHook != nullptr) AfterFlipHook();
 }

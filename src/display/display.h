@@ -14,9 +14,12 @@ extern uint8_t DisplayDepth;
 void OpenDisplay(uint16_t width, uint16_t height, WindowHandle* window);
 
 // Converts source into the surface's format and flips. window owns a failure message box.
-// On a real screen whose driver does not wait for the vertical retrace, it then sleeps
-// until the next refresh tick of the display mode (60 Hz when it reports none).
 void PresentFrame(const uint32_t* source, WindowHandle window);
+// The rate at which the show paces its presents on the real screen where the driver
+// turns out not to wait for the vertical retrace: the refresh rate of the screen's
+// mode in Hz (60 when it reports none); 0 where the show need not pace them (no screen
+// open, the other backends, a browser page, which waits for its paint itself).
+int ScreenRefreshToPace();
 
 // Writes height rows of width pixels from source (4 bytes a pixel, rows packed) to
 // destination, rows pitch bytes apart, in the format of depth. Pitch padding stays

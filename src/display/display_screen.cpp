@@ -3,11 +3,9 @@
 // and each frame scaled to fit with black borders, nearest-neighbour, with vsync.
 #include <SDL.h>
 
-#include "base/thread_priority.h"
 #include "display/display.h"
 #include "display/display_device.h"
 #include "display/display_settings.h"
-#include "display/refresh_pacing.h"
 
 namespace {
 SDL_Renderer* Renderer = nullptr;
@@ -52,11 +50,6 @@ void DestroyWindow(WindowRecord* window) {
 }
 
 bool OpenRenderer() {
-  // The presenting thread wakes for every refresh tick and every paced frame's budget, and a
-  // software GL driver draws the present on threads it starts now, which inherit the
-  // priority: all of them ask to run ahead of other programs' work where the system allows,
-  // so that a busy machine does not make frames late.
-  RaiseThreadNice(-10);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
   if (Renderer == nullptr) Renderer = SDL_CreateRenderer(DemoWindow.sdlWindow, -1, 0);
@@ -110,8 +103,6 @@ bool DrawPicture() {
 }
 
 bool ShowBlack() {
-  SDL_DisplayMode mode{};
-  StartRefreshPacing(SDL_GetWindowDisplayMode(DemoWindow.sdlWindow, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   if (SDL_RenderClear(Renderer) != 0) return false;
   SDL_RenderPresent(Renderer);
@@ -142,6 +133,13 @@ bool ShowSurface() {
   return true;
 }
 }  // namespace
+
+int ScreenRefreshToPace() {
+  if (Renderer == nullptr || !DisplayOnRealScreen()) return 0;
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(DemoWindow.sdlWindow, &mode) == 0 ? mode.refresh_rate : 0;
+  return hz > 0 ? hz : 60;
+}
 
 bool ReadScreen(uint32_t* pixels, int capacity, int* width, int* height) {
   if (Renderer == nullptr || Texture == nullptr) return false;

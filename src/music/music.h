@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/window_handle.h"
+#include "music/output_changes.h"
 
 // Opens the default output (the stepped one when the settings ask for it), else the
 // silent one, starts it and loads the whole module from fileName, which may be deleted
@@ -56,9 +57,6 @@ uint32_t MusicUnderruns();
 // last, and a PulseAudio server that answers again takes it back within a second; the
 // show's clock keeps running throughout. One line on standard error says each change.
 // How often each happened since the program started (or the last ResetMusic):
-struct MusicOutputChanges {
-  uint32_t lost, cameBack;
-};
 MusicOutputChanges MusicOutputChangesSoFar();
 // The output playing now: "pulseaudio", "sdl", "silent", "stepped" or "none".
 const char* MusicOutputName();

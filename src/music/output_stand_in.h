@@ -5,7 +5,7 @@
 // meanwhile a thread of its own asks a PulseAudio server to take the music back.
 #include <cstdint>
 
-#include "music/music.h"
+#include "music/output_changes.h"
 #include "music/sound_output.h"
 
 // On the show's thread, whenever it asks where the music is: the output that plays

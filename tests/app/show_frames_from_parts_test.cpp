@@ -49,12 +49,18 @@ void Centres(int t, uint16_t c[4]) {
   c[3] = static_cast<uint16_t>(S(2 * t) + 100);
 }
 
-// The particle scene's 101 glow points for frame T, angles in radians.
-void PlaceGlowPoints(int T) {
-  LastGlowPoint = 100;
-  for (int k = 0; k <= 100; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20 * std::sin(T / 2.0 + k)), static_cast<float>(20 * std::sin(T / 3.0 + k)),
-                               static_cast<float>(20 * std::sin(T / 5.0 + k / 2.0)));
+// The particle scene's glow points at frame T = 4 x 64 + 40: point k at 20 x (sin(T/2 + k),
+// sin(T/3 + k), sin(T/5 + k/2)), radians, worked out on a calculator for three points.
+void ExpectParticleGlowPointsOfFrame296() {
+  struct Point {
+    int k;
+    float x, y, z;
+  } const points[] = {{0, -6.7667f, -19.1447f, 9.4171f}, {1, -19.4930f, -15.2128f, -0.1948f}, {100, 3.6950f, -13.5790f, 13.7166f}};
+  EXPECT_EQ(LastGlowPoint, 100);
+  for (const Point& p : points) {
+    EXPECT_NEAR(GlowPoints[p.k].x, p.x, 1e-3) << "point " << p.k;
+    EXPECT_NEAR(GlowPoints[p.k].y, p.y, 1e-3) << "point " << p.k;
+    EXPECT_NEAR(GlowPoints[p.k].z, p.z, 1e-3) << "point " << p.k;
   }
 }
 
@@ -200,7 +206,7 @@ TEST_F(SceneFrames, TheThreeDScenesDrawTheirCameraAndFrame) {
       {17, 38, 20, true, ModelCemetery, 1, 20, 0},   {17, 39, 3, false, ModelCemetery, 0, 0, 0},
       {18, 39, 0, true, ModelCemetery, 2, 0, 0},     {18, 40, 130, true, ModelCemetery, 8, 2, 0},
       {18, 42, 255, true, ModelCemetery, 17, 63, 0}, {18, 43, 0, false, ModelCemetery, 0, 0, 0},
-      {14, 33, 40, true, ModelParticle, 0, 4 * 64 + 40, 0},  // the end frame: no credits
+      {14, 33, 40, true, ModelParticle, 0, 296, 0},  // the end frame (4 x 64 + 40): no credits
   };
   for (const Case& c : cases) {
     StartScene(c.scene);
@@ -208,7 +214,8 @@ TEST_F(SceneFrames, TheThreeDScenesDrawTheirCameraAndFrame) {
     FillFrame(0);
     if (c.drawn) {
       if (c.model == ModelSphere) Scenes[ModelSphere].wobblePhase = static_cast<uint8_t>(c.frame);
-      if (c.model == ModelParticle) PlaceGlowPoints(c.frame);
+      // The scene's own glow points, once they are seen to sit where they should.
+      if (c.model == ModelParticle) ExpectParticleGlowPointsOfFrame296();
       RenderScene(Scenes[c.model], c.camera, c.frame, FrameBuffer);
     }
     for (int pass = 0; pass < c.passes; ++pass) BlurRows();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,54 @@ std::vector<uint32_t> Draw(int scene, uint16_t order, uint16_t row) {
 }
 
 class SceneScripts : public showtest::LoadedShowTest {};
+
+// Where the title's halves are in a frame, found by trying every place the scene may
+// shake them to: "ves" at 5 to 9 across and 45 to 49 down, "per" (from row 9) at 165 to
+// 169 across and 45 to 49 down. Each place that gives the whole frame is listed.
+struct TitlePlace {
+  int x1, y1, x2, y2;  // x2 and y2 are 0 without the second half
+  bool operator==(const TitlePlace&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TitlePlace& p) {
+  return out << "ves at (" << p.x1 << ", " << p.y1 << "), per at (" << p.x2 << ", " << p.y2 << ")";
+}
+
+std::vector<TitlePlace> TitlePlacesIn(const std::vector<uint32_t>& frame, bool secondHalf) {
+  std::vector<TitlePlace> found;
+  for (int y1 = 45; y1 <= 49; ++y1) {
+    for (int x1 = 5; x1 <= 9; ++x1) {
+      for (int y2 = secondHalf ? 45 : 0; y2 <= (secondHalf ? 49 : 0); ++y2) {
+        for (int x2 = secondHalf ? 165 : 0; x2 <= (secondHalf ? 169 : 0); ++x2) {
+          FillFrame(0);
+          BlitScaled(Pictures[PictureTitle1], static_cast<int16_t>(x1), static_cast<int16_t>(y1), 255);
+          if (secondHalf) BlitScaled(Pictures[PictureTitle2], static_cast<int16_t>(x2), static_cast<int16_t>(y2), 255);
+          if (Frame() == frame) found.push_back({x1, y1, x2, y2});
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// The title's halves are found in their ranges, and where the drawn values put them:
+// of each pair the first value is y and the second x.
+TEST_F(SceneScripts, TheTitleIsShakenWithinItsRangeByTheDrawnValues) {
+  for (const uint16_t row : {5, 8, 10, 40}) {
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      StartScene(6);
+      const std::vector<uint32_t> drawn = Draw(6, 9, row);
+      const FrameRandoms values = CurrentFrameRandoms();
+      const bool secondHalf = row > 8;
+      ASSERT_EQ(values.count, secondHalf ? 4u : 2u) << "row " << row;
+      const std::vector<TitlePlace> places = TitlePlacesIn(drawn, secondHalf);
+      ASSERT_EQ(places.size(), 1u) << "row " << row;
+      const auto value = [&values](int i) { return static_cast<int>(values.values[i]); };
+      const TitlePlace fromValues{5 + value(1), 45 + value(0), secondHalf ? 165 + value(3) : 0,
+                                  secondHalf ? 45 + value(2) : 0};
+      EXPECT_EQ(places[0], fromValues) << "row " << row;
+    }
+  }
+}
 
 TEST_F(SceneScripts, TheGreyRectanglesLastFrameTurnsTheWorkBufferWithoutRefillingIt) {
   StartScene(3);

@@ -33,4 +33,28 @@ TEST(ProgramEnd, RunsItsStepsLatestFirstThenTheHook) {
       testing::ExitedWithCode(0), "^second first hook \\| 3\n$");
 }
 
+void EndsAgain() {
+  Ran += "again ";
+  EndProgram(4);
+}
+
+// A step that ends the program itself (a failure while stopping) neither runs again nor
+// keeps the earlier steps from running; the end that counts is the one it started.
+TEST(ProgramEnd, AStepThatEndsTheProgramAgainLeavesTheOtherStepsToRun) {
+  EXPECT_EXIT(
+      {
+        AtProgramEnd(First);
+        AtProgramEnd(EndsAgain);
+        AtProgramEnd(Second);
+        SetProgramEndHook(Hook);
+        try {
+          EndProgram(3);
+        } catch (const testsupport::ProgramEnded& ended) {
+          std::fprintf(stderr, "%s| %d\n", Ran.c_str(), ended.status);
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "^second again first hook \\| 4\n$");
+}
+
 }  // namespace

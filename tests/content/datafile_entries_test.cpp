@@ -19,6 +19,7 @@
 #include "formats/tga_reader.h"
 #include "fx/lookup_tables.h"
 #include "fx/roto_zoom.h"
+#include "scene/glow_swirl.h"
 #include "scene/scene_build.h"
 #include "scene/scene_render.h"
 
@@ -205,15 +206,6 @@ TEST_F(DatafileEntries, EverySceneBuildsWithItsSlotsCamerasAndFrames) {
   }
 }
 
-// The glow points as the particle scene's script places them for frame t.
-void PlaceGlowPoints(int t) {
-  LastGlowPoint = 100;
-  for (int k = 0; k < GlowPointCount; ++k) {
-    GlowPoints[k] = MakeVector(static_cast<float>(20 * std::sin(t / 2.0 + k)), static_cast<float>(20 * std::sin(t / 3.0 + k)),
-                               static_cast<float>(20 * std::sin(t / 5.0 + k / 2.0)));
-  }
-}
-
 // Every camera, every eighth frame and the last: the scene is in view and takes
 // the share of the screen it should (a camera inside an object fills it, one
 // looking away shows nothing); the particle camera looks at the origin, where the
@@ -252,7 +244,9 @@ TEST_F(DatafileEntries, EveryCameraShowsItsSceneOverEveryFrameDrawn) {
     if (particles) {
       // The glow points land on the screen.
       scene.glowOn = 1;
-      PlaceGlowPoints(100);
+      // Where the particle scene puts them at frame 100 (its placement has tests of its own).
+      LastGlowPoint = 100;
+      PlaceSwirlingGlowPoints(100);
       FillFrame(0);
       RenderScene(scene, 0, 100, FrameBuffer);
       int white = 0;

@@ -21,7 +21,7 @@
 #include "app/start_up.h"
 #include "app/virtual_show.h"
 #include "base/program_end.h"
-#include "base/run_files.h"
+#include "app/run_files.h"
 #include "base/version.h"
 #include "capture_arguments.h"
 #include "show_capture.h"

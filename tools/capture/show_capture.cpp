@@ -11,7 +11,7 @@
 #include "app/show_table.h"
 #include "music/virtual_time.h"
 #include "base/program_end.h"
-#include "base/run_files.h"
+#include "app/run_files.h"
 #include "capture_progress.h"
 #include "contact_sheet.h"
 #include "frame_dump.h"

@@ -117,6 +117,9 @@ bool ShowSurface() {
 
 bool ReadScreen(uint32_t*, int, int*, int*) { return false; }
 
+// The page waits for its paint, once a refresh, before each frame goes on.
+int ScreenRefreshToPace() { return 0; }
+
 const DisplayDevice ScreenDevice = {
     CreateWindow, DestroyWindow, Succeed, Succeed, SucceedFor, MakeSurface, SurfaceMasks, Succeed, Succeed,
     LockSurface, Succeed, ShowSurface,

@@ -1,4 +1,4 @@
-#include "base/run_files.h"
+#include "app/run_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

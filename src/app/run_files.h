@@ -6,8 +6,9 @@
 // datafile (one named by the user, or the installed one) and keeps its
 // temporary files in a private folder of its own, made under $XDG_RUNTIME_DIR
 // or the temporary folder: a read-only working folder is then fine and two
-// shows started at once never clash. That folder is removed at every end: an
-// orderly end (EndProgram), exit() (the run-time I/O error), SIGINT and SIGTERM.
+// shows started at once never clash. That folder is removed at every end: through
+// EndProgram (an orderly end and the run-time I/O error alike, as a step registered
+// with it), a plain exit(), SIGINT and SIGTERM.
 
 // The datafile the show plays when nothing else is said, in the working folder.
 inline constexpr char WorkingDatafile[] = "Vesper.dat";

@@ -1,4 +1,4 @@
-#include "base/run_files.h"
+#include "app/run_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/io_error.h"
+#include "base/program_end.h"
 
 extern "C" char* program_invocation_short_name;
 
@@ -81,6 +82,7 @@ void MakeRunFolder() {
   PathCount = 0;
   HaveFolder = 1;
   if (!CleanupAtExit) {
+    AtProgramEnd(RemoveRunFolder);
     std::atexit(RemoveRunFolder);
     CleanupAtExit = true;
   }

@@ -1,0 +1,178 @@
+#include "app/live_timing.h"
+
+#include "app/show_table.h"
+#include "base/timing.h"
+
+namespace {
+constexpr int64_t NanosPerMs = 1000000;
+// A frame started this soon after the last budget ended belongs to the same run of paced frames.
+constexpr int64_t CarryBudgetWithinNanos = 10 * NanosPerMs;
+// Two quick presents, not one, show a driver that does not wait: a single one may follow
+// a present that was itself late.
+constexpr int QuickPresentsToDecide = 2;
+// A new scene starts from a 60 Hz frame read just before it was presented.
+constexpr int64_t SixtyHertzFrameNanos = 16666667;
+constexpr int64_t LongestLeadNanos = 80 * NanosPerMs;
+
+struct BudgetCarry {
+  int64_t startNanos;      // the paced frame's start (or the budget end it carries on from)
+  int64_t budgetEndNanos;  // where the last budget ended; 0: nothing to carry on
+  PacedWaitCounts counts;
+};
+
+struct RefreshTicks {
+  bool active;
+  bool pacedByUs;
+  int64_t refreshNanos;  // one refresh of the display mode
+  int64_t lastPresent;   // when the previous present returned
+  int64_t lastTick;      // the tick the previous frame was shown on
+  int quickPresents;     // presents seen too soon after the one before
+};
+
+struct PictureLead {
+  uint8_t lastScene;
+  int64_t lastPresent;         // the previous frame's present
+  int64_t lastFrameDone;       // when the previous frame was handed on: the next position is read then
+  int64_t framesApartNanos;    // presents apart, smoothed
+  int64_t readToPresentNanos;  // position read to present, smoothed
+};
+
+constexpr PictureLead FreshLead = {0, 0, 0, SixtyHertzFrameNanos, 0};
+
+struct LiveTiming {
+  LiveClock clock;
+  BudgetCarry carry;
+  RefreshTicks ticks;
+  PictureLead lead;
+};
+
+LiveTiming Live = {{nullptr, nullptr}, {}, {}, FreshLead};
+
+int64_t Now() { return Live.clock.now != nullptr ? Live.clock.now() : MonotonicNanos(); }
+
+void SleepUntil(int64_t nanos) {
+  if (Live.clock.now != nullptr) {
+    Live.clock.sleepUntil(nanos);
+  } else {
+    SleepUntilNanos(nanos);
+  }
+}
+
+// Smoothed over about eight frames, so that one slow frame does not shift the picture.
+int64_t Smooth(int64_t average, int64_t sample) { return average + (sample - average) / 8; }
+
+uint32_t LeadMs() {
+  int64_t lead = Live.lead.readToPresentNanos + Live.lead.framesApartNanos / 2;
+  if (lead < 0) lead = 0;
+  if (lead > LongestLeadNanos) lead = LongestLeadNanos;
+  return static_cast<uint32_t>(lead / NanosPerMs);
+}
+
+bool ReadsAPosition(uint8_t scene) { return scene >= 1 && scene <= SceneCount; }
+}  // namespace
+
+void SetLiveClock(LiveClock clock) { Live.clock = clock; }
+
+void StartPacedFrame() {
+  if (!UsingSystemClock()) {
+    StartStopwatch();
+    return;
+  }
+  BudgetCarry& carry = Live.carry;
+  const int64_t now = Now();
+  const bool carried = carry.budgetEndNanos != 0 && now - carry.budgetEndNanos < CarryBudgetWithinNanos;
+  carry.startNanos = carried ? carry.budgetEndNanos : now;
+  carry.budgetEndNanos = 0;
+}
+
+void WaitOutBudget(uint32_t budgetMs) {
+  if (!UsingSystemClock()) {
+    const uint32_t elapsed = LapStopwatch();
+    Delay(static_cast<int32_t>(budgetMs) - static_cast<int32_t>(elapsed));
+    return;
+  }
+  BudgetCarry& carry = Live.carry;
+  const int64_t target = carry.startNanos + static_cast<int64_t>(budgetMs) * NanosPerMs;
+  ++carry.counts.waits;
+  if (Now() > target) {
+    ++carry.counts.drawnPastBudget;
+  } else {
+    // An absolute deadline wakes within a fraction of a millisecond of its time, so nothing
+    // is polled: a paced scene's frames would otherwise keep a core busy a millisecond each.
+    SleepUntil(target);
+    if (Now() - target > NanosPerMs) ++carry.counts.wokeLate;
+  }
+  // Also after a late wake or a drawing that overran: the next frame then catches up, and
+  // one that comes too late to catch up starts the run again (StartPacedFrame).
+  carry.budgetEndNanos = target;
+}
+
+PacedWaitCounts PacedWaitsSoFar() { return Live.carry.counts; }
+
+void ResetBudgetCarry() { Live.carry = BudgetCarry{}; }
+
+void StartRefreshTicks(int refreshHz) {
+  Live.ticks = RefreshTicks{};
+  Live.ticks.active = true;
+  Live.ticks.refreshNanos = 1000000000 / (refreshHz > 0 ? refreshHz : 60);
+}
+
+void StopRefreshTicks() { Live.ticks = RefreshTicks{}; }
+
+bool RefreshPacedByUs() { return Live.ticks.pacedByUs; }
+
+void PaceAfterPresent(int64_t presentedNanos) {
+  RefreshTicks& ticks = Live.ticks;
+  if (!ticks.active) return;
+  if (!ticks.pacedByUs) {
+    if (ticks.lastPresent != 0 && presentedNanos - ticks.lastPresent < ticks.refreshNanos / 2 &&
+        ++ticks.quickPresents >= QuickPresentsToDecide) {
+      ticks.pacedByUs = true;
+      ticks.lastTick = presentedNanos;
+    }
+    ticks.lastPresent = presentedNanos;
+    return;
+  }
+  const int64_t next = ticks.lastTick + ticks.refreshNanos;
+  if (presentedNanos >= next) {
+    ticks.lastTick = presentedNanos;
+    return;
+  }
+  SleepUntil(next);
+  ticks.lastTick = next;
+}
+
+uint32_t StartSceneLead(uint8_t scene, uint16_t budgetMs) {
+  PictureLead& lead = Live.lead;
+  lead.lastScene = scene;
+  lead.lastPresent = 0;  // the first interval is the previous scene's last one: not this scene's
+  lead.framesApartNanos = budgetMs != 0 ? static_cast<int64_t>(budgetMs) * NanosPerMs : SixtyHertzFrameNanos;
+  lead.readToPresentNanos = static_cast<int64_t>(budgetMs) * NanosPerMs;
+  return LeadMs();
+}
+
+bool FollowPresentedFrame(uint8_t scene, int64_t presentedNanos, uint32_t* leadMs) {
+  PictureLead& lead = Live.lead;
+  const bool timeline = ReadsAPosition(scene);
+  if (timeline && scene == lead.lastScene && lead.lastPresent != 0) {
+    lead.framesApartNanos = Smooth(lead.framesApartNanos, presentedNanos - lead.lastPresent);
+    lead.readToPresentNanos = Smooth(lead.readToPresentNanos, presentedNanos - lead.lastFrameDone);
+  } else if (timeline && scene != lead.lastScene) {
+    // A scene that did not say how it is paced starts from a 60 Hz frame.
+    lead.framesApartNanos = SixtyHertzFrameNanos;
+    lead.readToPresentNanos = 0;
+  }
+  lead.lastScene = scene;
+  lead.lastPresent = presentedNanos;
+  if (timeline) *leadMs = LeadMs();
+  lead.lastFrameDone = Now();
+  return timeline;
+}
+
+void ResetPictureLead() { Live.lead = FreshLead; }
+
+void ResetLiveTiming() {
+  ResetBudgetCarry();
+  StopRefreshTicks();
+  ResetPictureLead();
+}
