@@ -14,7 +14,7 @@ enum FrameLogColumn : uint8_t {
   ColumnTimeMs,       // virtual ms of presenting (the capture's clock)
   ColumnOrder,        // the music's pattern order; empty outside the scenes
   ColumnRow,          // the row in the scene's own row steps; empty outside the scenes
-  ColumnScene,        // 1 to 19; 0 before the scenes, 20 after them
+  ColumnScene,        // the scene from 1; 0 before the scenes, the closing frame after them
   ColumnCrc32,        // CRC-32 of the frame buffer, 8 hexadecimal digits
   ColumnRandom,       // the frame's random draws, separated by spaces
   ColumnPresentedMs,  // the live show's: ms since its start on the monotonic clock

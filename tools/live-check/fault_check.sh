@@ -10,11 +10,13 @@
 #            throughout (its frame log against the capture's), the sound came back and
 #            matches the capture where the show's clock says, before the fault and after
 #            (vesper-live-probe records both), the show said so and ended with status 0
-#            at the end of the show, leaving nothing behind. ORDER 37 by default.
+#            at the end of the show, leaving nothing behind. ORDER: seven orders before the end
+#            of the show by default.
 #   display  the display server is killed SECONDS into the run (20). Checked: the show
 #            ended with status 0 and "Lock FAILED" on standard error, without an abort,
 #            its frame log flushed up to the fault with its closing lines, and neither
-#            a temporary file nor its private folder left behind. ORDER 40 by default.
+#            a temporary file nor its private folder left behind. ORDER: four orders before the end
+#            of the show by default.
 # Exit status: 0 when every check holds, 1 otherwise, 2 on a usage error.
 # VESPER_LIVE_CHECK_KEEP=1 keeps the run's folder and says where it is.
 set -euo pipefail
@@ -34,9 +36,13 @@ while [ $# -gt 0 ]; do
     *) echo "usage: ./vesper.sh live-check --fault sound|display [--from ORDER] [--at SECONDS]" >&2; exit 2 ;;
   esac
 done
+# The show's orders come from its table, through the probe.
+orders=$("$bin/vesper-live-probe" show-orders) || { echo "fault-check: $bin/vesper-live-probe does not answer; build the show first" >&2; exit 1; }
+end_order=$(awk '$1 == "end_order" { print $2 }' <<<"$orders")
+last_order=$(awk '$1 == "last_order" { print $2 }' <<<"$orders")
 case "$fault" in
-  sound) from=${from:-37} ;;
-  display) from=${from:-40} ;;
+  sound) from=${from:-$((end_order - 7))} ;;
+  display) from=${from:-$((end_order - 4))} ;;
   *) echo "usage: ./vesper.sh live-check --fault sound|display [--from ORDER] [--at SECONDS]" >&2; exit 2 ;;
 esac
 case "$from$at" in *[!0-9]*) echo "fault-check: --from and --at take whole numbers" >&2; exit 2 ;; esac
@@ -143,8 +149,8 @@ if [ "$fault" = sound ]; then
     "one line said the sound went away"
   check "$(grep -q 'the sound output stopped working 1 times and came back 1 times' "$work/vesper.err"; echo $?)" \
     "the log's last line counted the loss and the return"
-  last_order=$(awk -F, 'NR > 1 && $3 != "" { order = $3 } END { print order }' "$work/run/live.csv")
-  check "$([ "${last_order:-0}" -ge 43 ]; echo $?)" "the show reached its end (last order ${last_order:-none})"
+  last_logged=$(awk -F, 'NR > 1 && $3 != "" { order = $3 } END { print order }' "$work/run/live.csv")
+  check "$([ "${last_logged:-0}" -ge "$last_order" ]; echo $?)" "the show reached its end (last order ${last_logged:-none})"
   measured=0
   python3 "$here/fault_analysis.py" clock "$work/run/live.csv" "$work/capture.csv" \
     "$(awk -v a="$fault_ms" -v s="$log_start" 'BEGIN { printf "%.0f", a - s }')" \

@@ -6,6 +6,7 @@
 //   log-start MESSAGES              the log's clock start from the show's standard error
 //   calibrate DIR                   the probe's offset from a flash-and-click recording
 //   scenes LIVE.csv CAPTURE.csv     the scenes live against the capture
+//   show-orders                     the show's scene count and last orders, for scripts
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/frame_log_columns.h"
+#include "app/show_table.h"
 #include "base/version.h"
 #include "calibration.h"
 #include "flash_click.h"
@@ -32,6 +34,7 @@ const char* const Manual =
     "                            [--summary FILE]\n"
     "  vesper-live-probe log-start MESSAGES\n"
     "  vesper-live-probe scenes LIVE.csv CAPTURE.csv\n"
+    "  vesper-live-probe show-orders\n"
     "\n"
     "Measures the live show from outside, with one monotonic clock, on the X display of\n"
     "DISPLAY and the PulseAudio server of PULSE_SERVER (./vesper.sh live-check runs it).\n"
@@ -69,6 +72,9 @@ const char* const Manual =
     "          frames that show the capture's frame of the same number in the scene, or the one\n"
     "          before or after it), the other scenes by position (the share of live frames that\n"
     "          show one of the capture's pictures at the same order, row and scene).\n"
+    "show-orders prints the show's table as the checks need it, one \"name value\" a line:\n"
+    "          scene_count, last_order (the last order the show plays) and end_order (where\n"
+    "          the show ends).\n"
     "\n"
     "Exit status: 0 done (analyse: the sound was heard and matches the capture); 1 bad\n"
     "input or a usage error (analyse: the sound was not heard or does not match;\n"
@@ -151,6 +157,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%.3f\n", startMs);
+    return 0;
+  }
+  if (command == "show-orders" && argc == 2) {
+    std::printf("scene_count %d\nlast_order %d\nend_order %d\n", SceneCount, LastShowOrder(), ShowEndOrder());
     return 0;
   }
   if (command == "scenes" && argc == 4) {
