@@ -1,8 +1,11 @@
 // The display in a browser page: a 320 x 200 canvas (Module.vesperCanvas) that the
-// page scales to fit. The surface is 32 bits in the frame buffer's byte order; a flip
-// turns it into the canvas's RGBA bytes, puts it on the canvas and waits for the
-// browser's next paint, as a flip waits for the vertical retrace. While the page is
-// hidden the browser paints nothing, so a flip waits a 60 Hz tick instead.
+// page scales to fit. The surface is 32 bits in the frame buffer's byte order. A flip
+// turns it into the canvas's RGBA bytes, puts it on the canvas and returns at once: the
+// browser shows it at its next paint, as a queued flip shows at the next vertical
+// retrace. Only the next lock waits until that paint has come, so a paced frame that
+// waits out its budget is shown at the paint after its flip and never a paint later.
+// While the page is hidden the browser paints nothing, so a flip is taken as shown
+// after a 60 Hz tick instead.
 #include <emscripten.h>
 
 #include "base/frame_buffer.h"
@@ -17,10 +20,10 @@ uint32_t Surface[FramePixels];
 uint32_t Rgba[FramePixels];
 bool ModeSet = false;
 
-// The show's own work for each frame: from the end of one flip's wait to the start of
-// the next, less what it slept in between (a paced frame's budget, Delay). The page
-// keeps it per presented frame (Module.vesperFrameWorkMs; the first has none).
-int64_t WorkStarted = 0, GivenAtStart = 0;
+// The show's own work for each frame: from one flip to the next, less what it slept in
+// between (a paced frame's budget, Delay) and what a lock waited for the paint. The
+// page keeps it per presented frame (Module.vesperFrameWorkMs; the first has none).
+int64_t WorkStarted = 0, GivenAtStart = 0, WaitedForPaint = 0;
 
 EM_JS(void, RecordWork, (double ms), {
   (Module.vesperFrameWorkMs = Module.vesperFrameWorkMs || []).push(ms);
@@ -42,25 +45,36 @@ EM_JS(void, CloseCanvas, (), {
   if (Module.vesperWindowClosed) Module.vesperWindowClosed();
 });
 
+// Each flip is numbered, so that a late timer of an earlier flip cannot mark a later
+// one as shown.
 EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
   const image = Module.vesperImage;
   image.data.set(HEAPU8.subarray(rgba, rgba + 256000));
   Module.vesperContext.putImageData(image, 0, 0);
   if (Module.vesperPresented) Module.vesperPresented();
+  const flip = (Module.vesperFlips = (Module.vesperFlips || 0) + 1);
+  Module.vesperFlipPending = true;
+  const shown = () => {
+    if (Module.vesperFlips !== flip || !Module.vesperFlipPending) return;
+    Module.vesperFlipPending = false;
+    const waiter = Module.vesperFlipWaiter;
+    Module.vesperFlipWaiter = null;
+    if (waiter) waiter();
+  };
+  if (document.hidden) {
+    setTimeout(shown, 16);
+  } else {
+    requestAnimationFrame(shown);
+    // The page may be hidden before it paints: it goes on at a 60 Hz tick then.
+    setTimeout(shown, 100);
+  }
 });
 
+EM_JS(int, FlipPending, (), { return Module.vesperFlipPending ? 1 : 0; });
+
 EM_ASYNC_JS(void, WaitForPaint, (), {
-  await new Promise(resolve => {
-    let done = false;
-    const finish = () => { if (!done) { done = true; resolve(); } };
-    if (document.hidden) {
-      setTimeout(finish, 16);
-    } else {
-      requestAnimationFrame(finish);
-      // The page may be hidden while it waits: it goes on at a 60 Hz tick then.
-      setTimeout(finish, 100);
-    }
-  });
+  if (!Module.vesperFlipPending) return;
+  await new Promise(resolve => { Module.vesperFlipWaiter = resolve; });
 });
 
 bool CreateWindow(WindowRecord* window) {
@@ -94,6 +108,11 @@ void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
 
 bool LockSurface(SurfaceLock* lock) {
   if (!ModeSet) return false;
+  if (FlipPending() != 0) {
+    const int64_t waitFrom = MonotonicNanos();
+    WaitForPaint();
+    WaitedForPaint += MonotonicNanos() - waitFrom;
+  }
   *lock = SurfaceLock{reinterpret_cast<uint8_t*>(Surface), FramePitch, static_cast<uint32_t>(FrameWidth),
                       static_cast<uint32_t>(FrameHeight)};
   return true;
@@ -106,11 +125,12 @@ bool ShowSurface() {
     Rgba[i] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
   }
   PutOnCanvas(Rgba);
-  const int64_t work = MonotonicNanos() - WorkStarted - (NanosGivenToPage() - GivenAtStart);
+  const int64_t now = MonotonicNanos();
+  const int64_t work = now - WorkStarted - (NanosGivenToPage() - GivenAtStart) - WaitedForPaint;
   RecordWork(WorkStarted != 0 ? static_cast<double>(work) / 1e6 : -1);
-  WaitForPaint();
-  WorkStarted = MonotonicNanos();
+  WorkStarted = now;
   GivenAtStart = NanosGivenToPage();
+  WaitedForPaint = 0;
   return true;
 }
 }  // namespace
