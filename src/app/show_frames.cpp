@@ -32,7 +32,7 @@ void Present(ShowStage stage, uint8_t scene, bool hasPosition, uint16_t order, u
   ++FramesPresented;
   ClearFrameRandoms();
   uint32_t leadMs = 0;
-  if (FollowPresentedFrame(scene, LastPresentNanos(), &leadMs)) MusicSetPositionLead(leadMs);
+  if (FollowPresentedFrame(scene, LastFrameOnScreenNanos(), &leadMs)) MusicSetPositionLead(leadMs);
 }
 }  // namespace
 

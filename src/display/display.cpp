@@ -41,6 +41,8 @@ void SetPresentHooks(void (*beforeLock)(), void (*afterFlip)()) {
 
 int64_t LastPresentNanos() { return LastFlipNanos; }
 
+int64_t LastFrameOnScreenNanos() { return LastFlipNanos == 0 ? 0 : ScreenShowsPresentAt(LastFlipNanos); }
+
 PresentDurations PresentDurationsSoFar() { return Durations; }
 
 void ResetDisplay() {

@@ -29,6 +29,13 @@ void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, u
 
 // The monotonic clock (MonotonicNanos) when the last flip returned; 0 before the first.
 int64_t LastPresentNanos();
+// When the frame presented last is on the screen, as far as the display can tell: a
+// browser page shows a frame at its next paint, which comes after its flip returned;
+// elsewhere the flip's return (0 before the first).
+int64_t LastFrameOnScreenNanos();
+// The backend's part of it: the moment a frame whose flip returned at presentedNanos
+// is shown.
+int64_t ScreenShowsPresentAt(int64_t presentedNanos);
 // How long the presents took (lock, conversion and flip) since the display opened: a
 // busy display server holds a present up, which the live show's frame log reports.
 struct PresentDurations {

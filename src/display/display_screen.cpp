@@ -134,6 +134,10 @@ bool ShowSurface() {
 }
 }  // namespace
 
+// A flip on the desktop returns once the renderer has taken the frame (at the retrace,
+// where the driver waits for it, or a tick of ours): it shows then.
+int64_t ScreenShowsPresentAt(int64_t presentedNanos) { return presentedNanos; }
+
 int ScreenRefreshToPace() {
   if (Renderer == nullptr || !DisplayOnRealScreen()) return 0;
   SDL_DisplayMode mode{};

@@ -37,6 +37,8 @@ EM_JS(int, OpenCanvas, (), {
   canvas.width = 320;
   canvas.height = 200;
   Module.vesperImage = context.createImageData(320, 200);
+  Module.vesperPaintMs = 1000 / 60;
+  Module.vesperLastPaintMs = 0;
   Module.vesperContext = context;
   return 1;
 });
@@ -54,7 +56,13 @@ EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
   if (Module.vesperPresented) Module.vesperPresented();
   const flip = (Module.vesperFlips = (Module.vesperFlips || 0) + 1);
   Module.vesperFlipPending = true;
-  const shown = () => {
+  const shown = (paintMs) => {
+    if (paintMs !== undefined) {
+      // The paints' interval, from two paints in a row (50 to 250 a second).
+      const apart = paintMs - (Module.vesperLastPaintMs || 0);
+      if (apart > 4 && apart < 22) Module.vesperPaintMs += (apart - Module.vesperPaintMs) / 8;
+      Module.vesperLastPaintMs = paintMs;
+    }
     if (Module.vesperFlips !== flip || !Module.vesperFlipPending) return;
     Module.vesperFlipPending = false;
     const waiter = Module.vesperFlipWaiter;
@@ -62,12 +70,22 @@ EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
     if (waiter) waiter();
   };
   if (document.hidden) {
-    setTimeout(shown, 16);
+    setTimeout(() => shown(), 16);
   } else {
     requestAnimationFrame(shown);
     // The page may be hidden before it paints: it goes on at a 60 Hz tick then.
-    setTimeout(shown, 100);
+    setTimeout(() => shown(), 100);
   }
+});
+
+// The first paint after presentedMs (the page's clock), from the last paint seen and
+// the paints' interval; presentedMs itself where no paint has been seen yet.
+EM_JS(double, NextPaintAfter, (double presentedMs), {
+  const last = Module.vesperLastPaintMs;
+  const interval = Module.vesperPaintMs;
+  if (!last || !(interval > 0)) return presentedMs;
+  if (presentedMs < last) return last;
+  return last + Math.ceil((presentedMs - last) / interval) * interval;
 });
 
 EM_JS(int, FlipPending, (), { return Module.vesperFlipPending ? 1 : 0; });
@@ -137,8 +155,12 @@ bool ShowSurface() {
 
 bool ReadScreen(uint32_t*, int, int*, int*) { return false; }
 
-// The page waits for its paint, once a refresh, before each frame goes on.
+// A lock waits for the page's paint of the frame before, so the page paces itself.
 int ScreenRefreshToPace() { return 0; }
+
+int64_t ScreenShowsPresentAt(int64_t presentedNanos) {
+  return static_cast<int64_t>(NextPaintAfter(static_cast<double>(presentedNanos) / 1e6) * 1e6);
+}
 
 const DisplayDevice ScreenDevice = {
     CreateWindow, DestroyWindow, Succeed, Succeed, SucceedFor, MakeSurface, SurfaceMasks, Succeed, Succeed,
