@@ -16,19 +16,25 @@ void Hook(int status) {
   testsupport::ThrowProgramEnded(status);
 }
 
+// Ends the program with status 3 and writes the steps that ran and the status the end
+// reached, for the death test to read.
+[[noreturn]] void EndWithStatus3AndSayWhatRan() {
+  SetProgramEndHook(Hook);
+  try {
+    EndProgram(3);
+  } catch (const testsupport::ProgramEnded& ended) {
+    std::fprintf(stderr, "%s| %d\n", Ran.c_str(), ended.status);
+  }
+  std::_Exit(0);
+}
+
 TEST(ProgramEnd, RunsItsStepsLatestFirstThenTheHook) {
   EXPECT_EXIT(
       {
         AtProgramEnd(First);
         AtProgramEnd(Second);
         AtProgramEnd(First);  // once only
-        SetProgramEndHook(Hook);
-        try {
-          EndProgram(3);
-        } catch (const testsupport::ProgramEnded& ended) {
-          std::fprintf(stderr, "%s| %d\n", Ran.c_str(), ended.status);
-        }
-        std::_Exit(0);
+        EndWithStatus3AndSayWhatRan();
       },
       testing::ExitedWithCode(0), "^second first hook \\| 3\n$");
 }
@@ -46,13 +52,7 @@ TEST(ProgramEnd, AStepThatEndsTheProgramAgainLeavesTheOtherStepsToRun) {
         AtProgramEnd(First);
         AtProgramEnd(EndsAgain);
         AtProgramEnd(Second);
-        SetProgramEndHook(Hook);
-        try {
-          EndProgram(3);
-        } catch (const testsupport::ProgramEnded& ended) {
-          std::fprintf(stderr, "%s| %d\n", Ran.c_str(), ended.status);
-        }
-        std::_Exit(0);
+        EndWithStatus3AndSayWhatRan();
       },
       testing::ExitedWithCode(0), "^second again first hook \\| 4\n$");
 }
