@@ -62,7 +62,9 @@ Shake RandomShake(uint32_t range) {
 float StepAngle(float angle, double step) { return static_cast<float>(static_cast<double>(angle) + step); }
 
 // Blur passes that grow to the middle of the pattern and shrink again.
-int BlurPasses(uint16_t row, int divisor) { return (row < 32 ? row : 64 - row) / divisor + 1; }
+int BlurPasses(uint16_t row, int divisor) {
+  return (row < PatternRows / 2 ? row : PatternRows - row) / divisor + 1;
+}
 
 void BlurRowsTimes(int passes) {
   if (passes > 0) BlurRowsRepeated(passes);
@@ -105,7 +107,7 @@ void DrawEchoFeat(uint16_t order, uint16_t row) {
   if (FlashRow(SceneEchoFeat, order, row)) {
     Flash();
   } else {
-    BlitScaled(row < 32 ? Pictures[PictureEcho] : Pictures[PictureFeat], 0, 0, 255);
+    BlitScaled(row < FeatFromRow ? Pictures[PictureEcho] : Pictures[PictureFeat], 0, 0, 255);
   }
 }
 
@@ -249,7 +251,7 @@ void DrawParticles(uint16_t order, uint16_t row) {
     if (i < 0) return;
     const Shake first = RandomShake(4);
     if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i], first.x, first.y, 0);
-    if (row > 32) {
+    if (row >= SecondCreditFromRow) {
       const Shake second = RandomShake(4);
       if (Drawing) BlitKeyed(Pictures[PictureCredit1 + 2 * i + 1], second.x, static_cast<int16_t>(100 + second.y), 0);
     }
@@ -291,16 +293,17 @@ void DrawFlyThrough(uint16_t order, uint16_t row) {
 
 void DrawSwitchOff(uint16_t order, uint16_t row) {
   if (!Drawing || order >= EndOrder(SceneSwitchOff)) return;
-  if (row < 4) {
+  if (row < SwitchOffLineFromRow) {
     // Row 200 would lie below the frame: the band at row 0 reaches row 199.
     for (int y = 24 * row; y <= 100; ++y) {
       HLine(static_cast<uint16_t>(y), 0, 320, White);
       if (200 - y < FrameHeight) HLine(static_cast<uint16_t>(200 - y), 0, 320, White);
     }
-  } else if (row < 8) {
-    HLine(100, static_cast<uint16_t>(40 * (row - 4)), static_cast<uint16_t>(320 - 80 * (row - 4)), White);
+  } else if (row < SwitchOffDotFromRow) {
+    const int step = row - SwitchOffLineFromRow;
+    HLine(100, static_cast<uint16_t>(40 * step), static_cast<uint16_t>(320 - 80 * step), White);
   } else {
-    FrameBuffer[100 * FrameWidth + 160] = static_cast<uint32_t>(64 - row) * 0x02020202u;
+    FrameBuffer[100 * FrameWidth + 160] = static_cast<uint32_t>(PatternRows - row) * 0x02020202u;
   }
 }
 

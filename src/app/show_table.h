@@ -132,6 +132,13 @@ constexpr uint16_t TitleSecondHalfRow = 9;
 // The picture shown over the sphere during one row (the music hits it too).
 constexpr SceneOrder NotFactOrder{SceneSphere, 1};
 constexpr uint16_t NotFactRow = 8;
+// echo gives way to feat on this row of its pattern.
+constexpr uint16_t FeatFromRow = 32;
+// Each pattern of the particle scene shows a second credit from this row on.
+constexpr uint16_t SecondCreditFromRow = 33;
+// The switch-off: a white band closes in, from this row a line shrinks, from the next a dot fades.
+constexpr uint16_t SwitchOffLineFromRow = 4;
+constexpr uint16_t SwitchOffDotFromRow = 8;
 
 // Rows as a set: bit r stands for row r of a pattern.
 using RowSet = uint64_t;
