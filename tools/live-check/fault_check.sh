@@ -57,16 +57,14 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesper-fault-check.XXXXXX")
 pids=()
+# shellcheck source=private_servers.sh
+. "$here/private_servers.sh"
 finish() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_processes
   [ -n "${VESPER_LIVE_CHECK_KEEP:-}" ] && echo "fault-check: kept $work" || rm -rf "$work"
 }
 trap finish EXIT
 trap 'exit 1' INT TERM
-# shellcheck source=private_servers.sh
-. "$here/private_servers.sh"
 
 monotonic_ms() { python3 -c 'import time; print("%.0f" % (time.monotonic() * 1000))'; }
 # A show that does not end by itself is stopped after seconds (SIGTERM, then SIGKILL).

@@ -56,14 +56,10 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesper-live-check.XXXXXX")
 pids=()
-stop_all() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  pids=()
-}
+# shellcheck source=private_servers.sh
+. "$root/tools/live-check/private_servers.sh"
 finish() {
-  stop_all
+  stop_processes
   [ -n "${VESPER_LIVE_CHECK_KEEP:-}" ] && echo "live-check: kept $work" || rm -rf "$work"
 }
 trap finish EXIT
@@ -88,8 +84,6 @@ capture_args=(--no-video --wav "$work/capture.wav" --log "$work/capture.csv")
 # reads every pixel of the picture back at its own size; at other sizes it reads one
 # screen pixel for each pixel of the picture, at the middle of where it was scaled to.
 # And a private sound server with a null sink, on a socket of this run only.
-# shellcheck source=private_servers.sh
-. "$root/tools/live-check/private_servers.sh"
 start_private_display "$screen" || { echo "live-check: no private display" >&2; exit 1; }
 start_private_sound || { echo "live-check: no private sound server" >&2; exit 1; }
 

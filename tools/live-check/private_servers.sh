@@ -5,6 +5,7 @@
 #   start_private_display [WxH] DISPLAY names it afterwards; display_pid is its process
 #   start_private_sound         PULSE_SERVER names it afterwards; sound_pid is its process
 #   stop_private_sound          SIGKILL, as a crash would end it
+#   stop_processes              stops every process in pids and waits for each
 # Each prints what went wrong and returns 1 when its server does not come up.
 
 start_private_display() {
@@ -39,4 +40,11 @@ start_private_sound() {
 stop_private_sound() {
   kill -KILL "$sound_pid" 2>/dev/null || true
   wait "$sound_pid" 2>/dev/null || true
+}
+
+stop_processes() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
 }

@@ -10,15 +10,13 @@ seconds=${1:-20}
 [ -f "$root/build/Vesper.dat" ] || { echo "tsan-run: no build/Vesper.dat; build first" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesper-tsan-run.XXXXXX")
 pids=()
+# shellcheck source=private_servers.sh
+. "$root/tools/live-check/private_servers.sh"
 finish() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_processes
   rm -rf "$work"
 }
 trap finish EXIT
-# shellcheck source=private_servers.sh
-. "$root/tools/live-check/private_servers.sh"
 start_private_display || exit 1
 start_private_sound || exit 1
 mkdir -p "$work/run"
