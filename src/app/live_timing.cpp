@@ -1,7 +1,9 @@
 #include "app/live_timing.h"
 
+#include "app/program_handles.h"
 #include "app/show_table.h"
 #include "base/timing.h"
+#include "music/music.h"
 
 namespace {
 constexpr int64_t NanosPerMs = 1000000;
@@ -13,10 +15,17 @@ constexpr int QuickPresentsToDecide = 2;
 // A new scene starts from a 60 Hz frame read just before it was presented.
 constexpr int64_t SixtyHertzFrameNanos = 16666667;
 constexpr int64_t LongestLeadNanos = 80 * NanosPerMs;
+// A paced scene that follows frames of a 60 Hz display begins 17 to 33 ms of music after its
+// first order: its grid starts in the middle of that, so that the step its first frame ends
+// on is the same whatever the phase of the refresh (live) or of the video frames (capture).
+constexpr int64_t GridAfterSceneStartNanos = 25 * NanosPerMs;
 
 struct BudgetCarry {
   int64_t startNanos;      // the paced frame's start (or the budget end it carries on from)
   int64_t budgetEndNanos;  // where the last budget ended; 0: nothing to carry on
+  int64_t musicStartNanos; // the music's clock as the frame started; -1: not playing
+  int64_t gridNanos;       // where the music's grid of budgets starts
+  int64_t lastStepNanos;   // the step of the grid the last paced frame ended on; -1: none
   PacedWaitCounts counts;
 };
 
@@ -41,12 +50,15 @@ constexpr PictureLead FreshLead = {0, 0, 0, SixtyHertzFrameNanos, 0};
 
 struct LiveTiming {
   LiveClock clock;
+  int64_t (*musicNanos)();
   BudgetCarry carry;
   RefreshTicks ticks;
   PictureLead lead;
 };
 
-LiveTiming Live = {{nullptr, nullptr}, {}, {}, FreshLead};
+int64_t ShowMusicNanos() { return MusicClockNanos(MainMusic); }
+
+LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, {0, 0, -1, 0, -1, {}}, {}, FreshLead};
 
 int64_t Now() { return Live.clock.now != nullptr ? Live.clock.now() : MonotonicNanos(); }
 
@@ -73,7 +85,10 @@ bool ReadsAPosition(uint8_t scene) { return scene >= 1 && scene <= SceneCount; }
 
 void SetLiveClock(LiveClock clock) { Live.clock = clock; }
 
+void SetPacingMusicClock(int64_t (*musicNanos)()) { Live.musicNanos = musicNanos != nullptr ? musicNanos : ShowMusicNanos; }
+
 void StartPacedFrame() {
+  Live.carry.musicStartNanos = Live.musicNanos();
   if (!UsingSystemClock()) {
     StartStopwatch();
     return;
@@ -85,7 +100,67 @@ void StartPacedFrame() {
   carry.budgetEndNanos = 0;
 }
 
+namespace {
+// The paced frame ends on the music's own grid of budgets: the step after the one the frame
+// before ended on, when the frame began within a budget of that; otherwise (the first of a
+// run, one that began late) the step nearest to a budget after the frame's start. Frames then
+// read the music at the same points of it live and in virtual time, whatever the phase of the
+// display's refresh, a lead that grows between two frames, or a card's clock a little fast or
+// slow.
+void WaitOutBudgetOnMusic(int64_t budgetNanos) {
+  BudgetCarry& carry = Live.carry;
+  int64_t slot;
+  const int64_t sinceStep = carry.musicStartNanos - carry.lastStepNanos;
+  if (carry.lastStepNanos >= 0 && sinceStep >= -budgetNanos / 2 && sinceStep < budgetNanos) {
+    slot = carry.lastStepNanos + budgetNanos;
+  } else {
+    // Floor division: a frame may start before the grid does.
+    const int64_t fromGrid = carry.musicStartNanos + budgetNanos + budgetNanos / 2 - carry.gridNanos;
+    const int64_t steps = fromGrid >= 0 ? fromGrid / budgetNanos : -((-fromGrid + budgetNanos - 1) / budgetNanos);
+    slot = carry.gridNanos + steps * budgetNanos;
+  }
+  carry.lastStepNanos = slot;
+  ++carry.counts.waits;
+  int64_t music = Live.musicNanos();
+  if (music >= slot) {
+    ++carry.counts.drawnPastBudget;
+    return;
+  }
+  if (!UsingSystemClock()) {
+    // Virtual (or a test's) milliseconds: the first millisecond step at or past the slot.
+    for (int step = 0; step < 8 && music >= 0 && music < slot; ++step) {
+      Delay(static_cast<int32_t>((slot - music + NanosPerMs - 1) / NanosPerMs));
+      music = Live.musicNanos();
+    }
+    return;
+  }
+  // The music's clock runs at the system clock's rate, give or take the card's: a sleep or two
+  // reaches the slot. One that stalls (a sound server going away) holds no frame past two budgets.
+  const int64_t giveUp = Now() + 2 * budgetNanos;
+  int64_t wake = 0;
+  for (int step = 0; step < 4 && music >= 0 && music < slot; ++step) {
+    wake = Now() + (slot - music);
+    if (wake > giveUp) wake = giveUp;
+    SleepUntil(wake);
+    music = Live.musicNanos();
+    if (Now() >= giveUp) break;
+  }
+  if (wake != 0 && Now() - wake > NanosPerMs) ++carry.counts.wokeLate;
+  carry.budgetEndNanos = Now();
+}
+}  // namespace
+
+void StartPacedGrid(int64_t sceneStartNanos) {
+  if (sceneStartNanos < 0) return;
+  Live.carry.gridNanos = sceneStartNanos + GridAfterSceneStartNanos;
+  Live.carry.lastStepNanos = -1;
+}
+
 void WaitOutBudget(uint32_t budgetMs) {
+  if (Live.carry.musicStartNanos >= 0 && budgetMs != 0 && Live.musicNanos() >= 0) {
+    WaitOutBudgetOnMusic(static_cast<int64_t>(budgetMs) * NanosPerMs);
+    return;
+  }
   if (!UsingSystemClock()) {
     const uint32_t elapsed = LapStopwatch();
     Delay(static_cast<int32_t>(budgetMs) - static_cast<int32_t>(elapsed));
@@ -109,7 +184,7 @@ void WaitOutBudget(uint32_t budgetMs) {
 
 PacedWaitCounts PacedWaitsSoFar() { return Live.carry.counts; }
 
-void ResetBudgetCarry() { Live.carry = BudgetCarry{}; }
+void ResetBudgetCarry() { Live.carry = BudgetCarry{0, 0, -1, 0, -1, {}}; }
 
 void StartRefreshTicks(int refreshHz) {
   Live.ticks = RefreshTicks{};

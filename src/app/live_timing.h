@@ -19,8 +19,16 @@ struct LiveClock {
 };
 // Installs the clock; a clock with a null now restores the system's.
 void SetLiveClock(LiveClock clock);
+// The music's clock the paced frames keep step with (MusicClockNanos of the show's music
+// until set; null restores it): nanoseconds into the music, -1 while none plays.
+void SetPacingMusicClock(int64_t (*musicNanos)());
 
 // --- The budget carry. ---
+// While the music plays, a paced frame ends on the music's grid of budgets (every budgetMs
+// of the music's time from its start): at the step after the last frame's when it began
+// within a budget of that, else at the step nearest a budget after it began; at once when
+// that has passed. Live and in virtual time, frames then read the music at the same points
+// of it. Without music, the carry below on the clock alone:
 // Around the drawing of a paced frame: StartPacedFrame before it, WaitOutBudget after
 // it waits until the frame has had budgetMs (at once when it already has). A frame
 // started soon after the last budget ended counts from that end rather than from its own
@@ -30,6 +38,11 @@ void SetLiveClock(LiveClock clock);
 // is the stopwatch's, waiting Delay(budgetMs - LapStopwatch()).
 void StartPacedFrame();
 void WaitOutBudget(uint32_t budgetMs);
+// A paced scene's grid starts 25 ms after sceneStartNanos (the music's time its first
+// order began; ignored when negative) rather than at the music's start, and its first frame
+// does not follow on from an earlier one. Kept until the next call, so a paced scene that
+// follows one of the same budget may keep its grid.
+void StartPacedGrid(int64_t sceneStartNanos);
 // The carried frames so far: how many waited out a budget, how many of those had drawn
 // past it already, and how many woke more than a millisecond late.
 struct PacedWaitCounts {
@@ -38,7 +51,7 @@ struct PacedWaitCounts {
   uint32_t wokeLate;
 };
 PacedWaitCounts PacedWaitsSoFar();
-// Nothing carried, nothing counted.
+// Nothing carried, nothing counted, the grid from the music's start.
 void ResetBudgetCarry();
 
 // --- The refresh ticks. ---

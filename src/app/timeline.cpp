@@ -40,8 +40,16 @@ void RunScene(int scene) {
   const uint8_t scalerBefore = scene > 1 ? TimelineScenes[scene - 2].rowScaler : 1;
   if (facts.rowScaler != scalerBefore) MusicSetPositionScaler(MainMusic, facts.rowScaler);
   StartScene(scene);
-  MusicSetPositionLead(StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs));
   const bool paced = facts.wait != PacingWait::None;
+  const uint32_t sceneLead = StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs);
+  // A paced scene's first frame follows the frames before it at their pace, so it keeps
+  // their lead; its own applies from its second frame on. Its grid starts from its first
+  // order, unless the scene before kept the same budget's grid.
+  if (!paced) MusicSetPositionLead(sceneLead);
+  const uint16_t budgetBefore = scene > 1 ? TimelineScenes[scene - 2].budgetMs : 0;
+  if (paced && facts.budgetMs != budgetBefore) {
+    StartPacedGrid(MusicOrderStartNanos(MainMusic, facts.firstOrder));
+  }
   for (;;) {
     PumpMessages();
     const uint16_t order = static_cast<uint16_t>(MusicPosition(MainMusic) & 0xFFFF);

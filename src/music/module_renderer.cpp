@@ -25,6 +25,10 @@ std::atomic<bool> StopRequested{false};
 std::atomic<uint64_t> DeviceFrame{0};
 std::atomic<uint64_t> StartFrame{NotYet};
 std::atomic<uint64_t> EndFrame{NotYet};
+// Where each order was last entered, as device frames plus one (0: not yet; orders past
+// 255 share slots).
+constexpr uint32_t OrderSlots = 256;
+std::atomic<uint64_t> OrderStarts[OrderSlots];
 
 // Owned by the thread that renders.
 bool Playing = false;
@@ -105,6 +109,7 @@ size_t RendererModuleSize() { return ModuleBytes.size(); }
 
 void ResetRenderer() {
   for (std::atomic<uint64_t>& mark : Marks) mark.store(0, std::memory_order_relaxed);
+  for (std::atomic<uint64_t>& start : OrderStarts) start.store(0, std::memory_order_relaxed);
   PlayRequested.store(false);
   StopRequested.store(false);
   StartFrame.store(NotYet);
@@ -144,9 +149,9 @@ void RenderDeviceFrames(int16_t* out, uint32_t frames) {
         const uint32_t order = static_cast<uint32_t>(openmpt_module_get_current_order(PlayingModule));
         const uint32_t row = static_cast<uint32_t>(openmpt_module_get_current_row(PlayingModule));
         // A new row began within this piece; its start is taken as the piece's start.
-        if (order != CurrentOrder || row != CurrentRow || frame == StartFrame.load(std::memory_order_relaxed)) {
-          RowStartFrame = frame;
-        }
+        const bool starting = frame == StartFrame.load(std::memory_order_relaxed);
+        if (order != CurrentOrder || row != CurrentRow || starting) RowStartFrame = frame;
+        if (order != CurrentOrder || starting) OrderStarts[order % OrderSlots].store(frame + 1, std::memory_order_release);
         CurrentOrder = order;
         CurrentRow = row;
         CurrentFine = FractionOfRow(frame + piece, openmpt_module_get_current_speed(PlayingModule),
@@ -183,6 +188,11 @@ HeardPosition PositionAtDeviceFrame(uint64_t frame) {
   }
   return HeardPosition{static_cast<uint32_t>(mark & 0xFFFF), static_cast<uint32_t>((mark >> 16) & 0xFFFF),
                        static_cast<uint32_t>((mark >> 32) & 0xFF)};
+}
+
+uint64_t OrderStartFrame(uint32_t order) {
+  const uint64_t entered = OrderStarts[order % OrderSlots].load(std::memory_order_acquire);
+  return entered != 0 ? entered - 1 : NotYet;
 }
 
 uint64_t MusicStartFrame() { return StartFrame.load(std::memory_order_acquire); }

@@ -47,4 +47,7 @@ HeardPosition PositionAtDeviceFrame(uint64_t frame);
 // Device frames at which the music started and ended; NotYet until then.
 constexpr uint64_t NotYet = ~uint64_t{0};
 uint64_t MusicStartFrame();
+// The device frame at which the order was last entered (within a mark's frames); NotYet
+// until it is.
+uint64_t OrderStartFrame(uint32_t order);
 uint64_t MusicEndFrame();

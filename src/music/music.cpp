@@ -178,6 +178,24 @@ uint32_t MusicPosition(uint32_t handle) {
   return (heard.order & 0xFFFFu) | (row << 16);
 }
 
+int64_t MusicClockNanos(uint32_t handle) {
+  if (!Ours(handle) || Output == nullptr) return -1;
+  KeepPlaying();
+  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
+  uint64_t asked = Output->heardFrame() + lead;
+  if (lead != 0 && asked < LatestAsked) asked = LatestAsked;
+  const uint64_t start = MusicStartFrame(), end = MusicEndFrame();
+  if (start == NotYet || asked < start || (end != NotYet && asked >= end)) return -1;
+  return static_cast<int64_t>((asked - start) * 1000000000 / OutputRate);
+}
+
+int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order) {
+  if (!Ours(handle)) return -1;
+  const uint64_t start = MusicStartFrame(), entered = OrderStartFrame(order);
+  if (start == NotYet || entered == NotYet || entered < start) return -1;
+  return static_cast<int64_t>((entered - start) * 1000000000 / OutputRate);
+}
+
 void MusicSetPositionLead(uint32_t ms) { LeadFrames = ms * OutputRate / 1000; }
 
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) {

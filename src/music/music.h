@@ -28,6 +28,12 @@ void MusicPlay(uint32_t handle);
 uint32_t MusicPosition(uint32_t handle);
 // MusicPosition reports what will be heard ms from now (0 until set; not in virtual time).
 void MusicSetPositionLead(uint32_t ms);
+// The time into the music, in nanoseconds, of the position MusicPosition would report now
+// (its lead included): the clock that paced frames keep step with. -1 before the music
+// starts, once it has ended, and for a handle that is not the loaded music's.
+int64_t MusicClockNanos(uint32_t handle);
+// On the same clock, when the order was last entered; -1 while it has not been played.
+int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order);
 // The scaler is 1 until set: at 4 a 64-row pattern reports rows 0 to 255.
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler);
 // In virtual time only: quiet, the music plays on as heard (its position moves as it

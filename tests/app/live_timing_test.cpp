@@ -134,6 +134,135 @@ TEST_F(LiveTimingTest, UnderVirtualTimeAPacedFrameIsTheStopwatchs) {
   EXPECT_EQ(PacedWaitsSoFar().waits, 0u);
 }
 
+// --- Paced frames on the music's grid ---
+// With the music playing, a paced frame ends where the music's clock reaches the step of
+// its grid of budgets (every budget of music time from its start) nearest a budget after
+// the frame began. Here the music started 7 ms before the origin and runs with the clock.
+int64_t MusicStartedAt = Origin - 7 * Ms;
+int64_t MusicLead = 0;  // a picture lead grown since the start moves the music's clock on
+bool MusicStalls = false;
+int64_t StalledMusic = 0;
+int64_t FakeMusicNanos() {
+  if (MusicStartedAt > FakeNow) return -1;
+  return MusicStalls ? StalledMusic : FakeNow - MusicStartedAt + MusicLead;
+}
+
+struct MusicFrame {
+  int64_t startsAfterMs;
+  int64_t drawingMs;
+  int64_t presentMs;
+  uint32_t budgetMs;
+  int64_t leadGrowsMs = 0;  // before the frame starts
+};
+
+struct MusicCase {
+  const char* name;
+  std::vector<MusicFrame> frames;
+  std::vector<int64_t> budgetEndsAtMs;  // from the origin
+  uint32_t drawnPastBudget;
+  int64_t oversleepMs;
+  uint32_t wokeLate;
+};
+
+TEST_F(LiveTimingTest, PacedFramesEndOnTheMusicsGridOfBudgets) {
+  const MusicCase cases[] = {
+      // Music 7: the step nearest 32 is 25 (origin + 18); then 27 + 25 = 52 -> 50, 52 + 25 -> 75.
+      {"a run of frames", {{0, 10, 2, 25}, {0, 10, 2, 25}, {0, 10, 2, 25}}, {18, 43, 68}, 0, 0, 0},
+      // Drawn to music 37, past 25: at once. The next starts at music 39, within a budget
+      // of the step 25: it ends on the next, 50.
+      {"a frame that overruns", {{0, 30, 2, 25}, {0, 10, 2, 25}}, {30, 43}, 1, 0, 0},
+      // Drawn to music 77, past 25 and 50: at once. The next starts at 79, a budget and more
+      // after 25: 104 is nearest 100.
+      {"a frame that overruns far", {{0, 70, 2, 25}, {0, 10, 2, 25}}, {70, 93}, 1, 0, 0},
+      // A lead grown by 15 ms: the second frame starts at music 42, still within a budget
+      // of 25, and ends on 50 (origin + 28) rather than on the 75 nearest 67.
+      {"a frame that starts late in the music", {{0, 10, 2, 25}, {0, 2, 2, 25, 15}}, {18, 28}, 0, 0, 0},
+      // Music 7 + 33 = 40, nearest 33 (origin + 26); then 28 + 33 = 61 -> 66; a scene of 25
+      // that keeps the grid starts at music 68 and goes on from 66: 91.
+      {"budgets of 33 ms, then a scene of 25",
+       {{0, 10, 2, 33}, {0, 10, 2, 33}, {0, 10, 2, 25}},
+       {26, 59, 84},
+       0,
+       0,
+       0},
+      // Half a second later at music 532: 557 is nearest 550.
+      {"a restart after a pause", {{0, 10, 2, 25}, {505, 10, 2, 25}}, {18, 543}, 0, 0, 0},
+      // Every wake 3 ms late: origin + 21 (music 28); the next starts at 30: 55 -> 50, wakes at 46.
+      {"sleeps that wake late", {{0, 10, 2, 25}, {0, 10, 2, 25}}, {21, 46}, 0, 3, 2},
+  };
+  SetPacingMusicClock(FakeMusicNanos);
+  for (const MusicCase& c : cases) {
+    SetUp();
+    Oversleep = c.oversleepMs * Ms;
+    MusicStartedAt = Origin - 7 * Ms;
+    MusicLead = 0;
+    std::vector<int64_t> ends;
+    for (const MusicFrame& frame : c.frames) {
+      MusicLead += frame.leadGrowsMs * Ms;
+      FakeNow += frame.startsAfterMs * Ms;
+      StartPacedFrame();
+      FakeNow += frame.drawingMs * Ms;
+      WaitOutBudget(frame.budgetMs);
+      ends.push_back((FakeNow - Origin) / Ms);
+      FakeNow += frame.presentMs * Ms;
+    }
+    EXPECT_EQ(ends, c.budgetEndsAtMs) << c.name;
+    const PacedWaitCounts counts = PacedWaitsSoFar();
+    EXPECT_EQ(counts.waits, c.frames.size()) << c.name;
+    EXPECT_EQ(counts.drawnPastBudget, c.drawnPastBudget) << c.name;
+    EXPECT_EQ(counts.wokeLate, c.wokeLate) << c.name;
+  }
+  MusicLead = 0;
+  SetPacingMusicClock(nullptr);
+}
+
+TEST_F(LiveTimingTest, WithoutMusicOrWithAStalledClockAPacedFrameKeepsToTheSystemClock) {
+  SetPacingMusicClock(FakeMusicNanos);
+  // Not started yet: the carry alone, a budget from the frame's start.
+  MusicStalls = false;
+  MusicStartedAt = Origin + 1000 * Ms;
+  StartPacedFrame();
+  FakeNow += 10 * Ms;
+  WaitOutBudget(25);
+  EXPECT_EQ(FakeNow - Origin, 25 * Ms);
+  // A clock that stops short of the step (a sound server gone): no frame is held past
+  // two budgets from the wait's start.
+  SetUp();
+  MusicStartedAt = Origin - 7 * Ms;
+  MusicStalls = true;
+  StalledMusic = 7 * Ms;
+  StartPacedFrame();
+  FakeNow += 10 * Ms;
+  WaitOutBudget(25);
+  EXPECT_EQ(FakeNow - Origin, 60 * Ms);
+  MusicStalls = false;
+  SetPacingMusicClock(nullptr);
+}
+
+// In virtual time the music's clock moves with the millisecond clock: the frame ends at
+// the first millisecond step at or past the grid's. The music is 7.4 ms in at 1000 ms.
+int64_t MusicOfFakeMs() { return (int64_t{FakeMs} - 1000) * Ms + 7400000; }
+
+TEST_F(LiveTimingTest, UnderVirtualTimeAPacedFrameEndsAtTheFirstMillisecondOnTheMusicsGrid) {
+  SetClockSource(ClockSource{FakeMsRead, FakeMsWait});
+  SetPacingMusicClock(MusicOfFakeMs);
+  FakeMs = 1000;
+  // Begun at music 7.4: the step nearest 32.4 is 25, reached at 1017.6, so 1018; the next
+  // begins at music 25.4 and ends at 50 (1043); the third is drawn past 75, to 1073.
+  struct Frame {
+    uint32_t drawingMs;
+    uint32_t endsAt;
+  } const frames[] = {{10, 1018}, {0, 1043}, {30, 1073}};
+  for (const Frame& frame : frames) {
+    StartPacedFrame();
+    FakeMs += frame.drawingMs;
+    WaitOutBudget(25);
+    EXPECT_EQ(FakeMs, frame.endsAt) << frame.drawingMs;
+  }
+  SetPacingMusicClock(nullptr);
+  SetClockSource(ClockSource{});
+}
+
 // --- The refresh ticks ---
 
 struct TicksCase {

@@ -27,6 +27,7 @@
 #include "base/timing.h"
 #include "formats/picture.h"
 #include "formats/tga_writer.h"
+#include "music/music.h"
 #include "music/tiny_xm.h"
 #include "scene/scene_fixture.h"
 #include "support/end_guard.h"
@@ -150,9 +151,14 @@ void RecordFrame(const ShowFrame& frame, void* context) {
   const Recording& recording = *static_cast<const Recording*>(context);
   LoggedFrame logged{frame.number, frame.timeMs, FrameStartMs, frame.scene, frame.hasPosition, frame.order,
                      frame.row, FrameCrc(frame.frameBuffer), WhiteRunInColumn160(frame.frameBuffer), {},
-                     frame.stage, std::move(WaitsOfFrame)};
+                     frame.stage, std::move(WaitsOfFrame), MusicClockNanos(MainMusic)};
   WaitsOfFrame.clear();
   logged.randoms.assign(frame.randoms->values, frame.randoms->values + frame.randoms->count);
+  if (frame.hasPosition) {
+    std::vector<int64_t>& starts = recording.run->orderStartNanos;
+    if (starts.size() <= frame.order) starts.resize(frame.order + 1u, -1);
+    if (starts[frame.order] < 0) starts[frame.order] = MusicOrderStartNanos(MainMusic, frame.order);
+  }
   recording.run->frames.push_back(std::move(logged));
   if (*recording.onFrame) (*recording.onFrame)(frame);
   FrameStartMs = ReadClock();

@@ -43,12 +43,14 @@ struct LoggedFrame {
   std::vector<uint32_t> randoms;
   ShowStage stage;
   std::vector<LoggedWait> waits;  // the waits between the previous frame's presentation and this one's
+  int64_t musicNanos;             // the music's clock as the frame was presented; -1 while none plays
 };
 
 struct ShowRun {
   int status = -1;  // the status the program ended with
   std::vector<LoggedFrame> frames;
   std::string standardError;
+  std::vector<int64_t> orderStartNanos;  // by order: when the music entered it (-1: not seen)
 };
 
 // Runs the show in the working folder; onFrame (may be empty) sees each frame as it

@@ -95,20 +95,43 @@ TEST(WholeShow, TheIntroShowsEachStepForItsTime) {
   EXPECT_EQ(waits, 6868u);
 }
 
-// Every frame of every scene in virtual time: drawing takes no time there, so a
-// paced frame waits its whole budget, once, and an unpaced frame not at all. The
-// plane waits before its flashes: on a flash row the frame is not yet white then.
+// Every frame of every scene in virtual time: drawing takes no time there, so an
+// unpaced frame does not wait, and a paced frame ends on the music's grid of budgets
+// (within the millisecond step of the clock after it), which starts 25 ms after the
+// first order of a run of scenes of one budget (scenes 3 and 7): the first frame of a
+// scene at the grid step nearest a budget after it began, every later one a whole budget
+// after the one before, in one wait. The plane waits before its flashes: on a flash row
+// the frame is not yet white then.
 TEST(WholeShow, EveryScenesFramesTakeItsBudget) {
   const ShowRun& run = WholeShow();
   int planeFlashes = 0;
+  uint8_t sceneBefore = 0;
   for (const LoggedFrame& frame : run.frames) {
     if (frame.stage != ShowStage::Scenes) continue;
     const uint32_t budget = showtest::BudgetsMs[frame.scene - 1];
+    const bool firstOfScene = frame.scene != sceneBefore;
+    sceneBefore = frame.scene;
     const std::string where = "scene " + std::to_string(frame.scene) + " order " + std::to_string(frame.order) +
                               " row " + std::to_string(frame.row);
-    EXPECT_EQ(frame.timeMs - frame.startMs, budget) << where;
-    ASSERT_EQ(frame.waits.size(), budget == 0 ? 0u : 1u) << where;
-    if (budget == 0) continue;
+    if (budget == 0) {
+      EXPECT_EQ(frame.timeMs - frame.startMs, 0u) << where;
+      EXPECT_TRUE(frame.waits.empty()) << where;
+      continue;
+    }
+    const int64_t budgetNanos = int64_t{budget} * 1000000;
+    const uint16_t gridOrder = budget == 33 ? showtest::EndOrders[1] : showtest::EndOrders[5];
+    ASSERT_GE(frame.musicNanos, 0) << where;
+    ASSERT_LT(gridOrder, run.orderStartNanos.size());
+    const int64_t gridStart = run.orderStartNanos[gridOrder] + 25000000;
+    EXPECT_LT((frame.musicNanos - gridStart) % budgetNanos, 1000000) << where << ": off the music's grid";
+    const uint32_t took = frame.timeMs - frame.startMs;
+    if (firstOfScene) {
+      EXPECT_GE(took, budget / 2) << where;
+      EXPECT_LE(took, budget + budget / 2 + 1) << where;
+      continue;
+    }
+    EXPECT_EQ(took, budget) << where;
+    ASSERT_EQ(frame.waits.size(), 1u) << where;
     EXPECT_EQ(frame.waits[0].ms, budget) << where;
     const bool flashRow = showtest::Flashes(frame.scene, frame.order, frame.row);
     if (frame.scene == showtest::PlaneScene && flashRow) {
