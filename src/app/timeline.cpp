@@ -42,10 +42,18 @@ void RunScene(int scene) {
   StartScene(scene);
   const bool paced = facts.wait != PacingWait::None;
   const uint32_t sceneLead = StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs);
-  // A paced scene's first frame follows the frames before it at their pace, so it keeps
-  // their lead; its own applies from its second frame on. Its grid starts from its first
-  // order, unless the scene before kept the same budget's grid.
+  // A paced scene's first frame reads the music as the frames before it did, at their
+  // pace and with their lead, so that the step of the grid it ends on does not depend on
+  // how the leads differ; its own lead applies from the wait that ends it (the first frames
+  // may then end at once, and the next ones catch up within a budget of their steps). Its
+  // grid starts from its first order, unless the scene before kept the same budget's grid.
   if (!paced) MusicSetPositionLead(sceneLead);
+  bool sceneLeadDue = paced;
+  auto startPacedFrame = [&]() {
+    StartPacedFrame();
+    if (sceneLeadDue) MusicSetPositionLead(sceneLead);
+    sceneLeadDue = false;
+  };
   const uint16_t budgetBefore = scene > 1 ? TimelineScenes[scene - 2].budgetMs : 0;
   if (paced && facts.budgetMs != budgetBefore) {
     StartPacedGrid(MusicOrderStartNanos(MainMusic, facts.firstOrder));
@@ -63,7 +71,7 @@ void RunScene(int scene) {
     }
     if (SkippingShow()) {
       // Unseen: the counters and shared state move and time passes as for a drawn frame.
-      if (paced) StartPacedFrame();
+      if (paced) startPacedFrame();
       SkipScene(scene, order, row);
       if (paced) WaitOutBudget(facts.budgetMs);
       PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
@@ -72,7 +80,7 @@ void RunScene(int scene) {
       continue;
     }
     FillFrame(0);
-    if (paced) StartPacedFrame();
+    if (paced) startPacedFrame();
     DrawScene(scene, order, row);
     if (facts.wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);
     DrawSceneFlashes(scene, order, row);
