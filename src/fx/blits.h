@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "formats/picture.h"
+#include "fx/pixel_forms.h"
 
 // Each blit covers the picture's whole rectangle with pixel (i, j) landing on
 // frame-buffer pixel (x + i, y + j); pixels that fall outside the frame buffer are dropped.
@@ -26,3 +27,5 @@ void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value);
 void BlurRows();
 // The same as calling BlurRows passes times, computed in one sweep.
 void BlurRowsRepeated(int passes);
+// The same in a chosen form (the two wide forms run the same four-pixel code).
+void BlurRowsRepeatedAs(PixelForm form, int passes);

@@ -128,18 +128,27 @@ TEST(Blits, BlurLeavesPixelZeroAndTheLastRowAndCarriesAcrossRows) {
   EXPECT_EQ(FrameBuffer[199 * 320 + 5], 0x00FFFFFFu);
 }
 
+// Every form of the sweep against single passes: groups of every size a form runs
+// (up to 20 passes at once), and counts that split into several groups.
 TEST(Blits, RepeatedBlurEqualsSinglePassesOnNoise) {
   static uint32_t expected[FramePixels];
   std::mt19937 random(7);
-  for (int passes = 0; passes <= 17; ++passes) {
-    SCOPED_TRACE(passes);
-    for (uint32_t& p : FrameBuffer) p = random();
-    std::memcpy(expected, FrameBuffer, sizeof(expected));
-    BlurRowsRepeated(passes);
-    std::swap_ranges(FrameBuffer, FrameBuffer + FramePixels, expected);
-    for (int p = 0; p < passes; ++p) BlurRows();
-    ASSERT_EQ(std::memcmp(FrameBuffer, expected, sizeof(expected)), 0);
+  for (PixelForm form : {PixelForm::OneAtATime, PixelForm::Sse2, PixelForm::Avx2}) {
+    if (!PixelFormRuns(form)) continue;
+    for (int passes = 0; passes <= 45; passes += passes < 24 ? 1 : 7) {
+      SCOPED_TRACE(testing::Message() << "form " << int(form) << ", " << passes << " passes");
+      for (uint32_t& p : FrameBuffer) p = random();
+      // Saturated runs as well, where the rounding of every step shows.
+      for (int n = 1000; n < 1400; ++n) FrameBuffer[n] = n < 1200 ? 0xFFFFFFFFu : 0x00FF00FFu;
+      std::memcpy(expected, FrameBuffer, sizeof(expected));
+      BlurRowsRepeatedAs(form, passes);
+      std::swap_ranges(FrameBuffer, FrameBuffer + FramePixels, expected);
+      for (int p = 0; p < passes; ++p) BlurRows();
+      ASSERT_EQ(std::memcmp(FrameBuffer, expected, sizeof(expected)), 0);
+    }
   }
+  // The form the show runs is one of them.
+  EXPECT_TRUE(PixelFormRuns(WidestPixelForm()));
 }
 
 // Every colour byte against every brightness and every addend, in rows of widths
