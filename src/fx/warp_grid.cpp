@@ -3,7 +3,7 @@
 #include "base/frame_buffer.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 WarpCell WarpGrid[WarpGridColumns * WarpGridRows];
@@ -105,13 +105,8 @@ inline __m128i Columns(int32_t across) {
   const uint32_t a = static_cast<uint32_t>(across);
   return _mm_set_epi32(static_cast<int>(3 * a), static_cast<int>(2 * a), static_cast<int>(a), 0);
 }
-#endif
 
-}  // namespace
-
-void RenderWarpGrid(const Picture& texture) {
-#if defined(__SSE2__)
-  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+void RenderWarpGridSse2(const Picture& texture) {
   const uint32_t* texels = texture.pixels;
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   const __m128i texelRow = _mm_set1_epi32(0xFF00), texelColumn = _mm_set1_epi32(0xFF);
@@ -148,7 +143,100 @@ void RenderWarpGrid(const Picture& texture) {
       }
     }
   }
-#else
-  RenderWarpGridReadable(texture);
-#endif
 }
+
+// Two blocks side by side at once, eight pixels of a screen row: the lanes of the
+// first block in the low half of each register, of the second in the high half. The
+// 256-bit unpacks and shuffles work within each half, so the shading above carries
+// over lane for lane.
+__attribute__((target("avx2"))) inline __m256i ShadeTexelsAvx2(__m256i texels, __m256i shades) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bytes = _mm256_set1_epi16(0x00FF);
+  const __m256i s01 = _mm256_unpacklo_epi32(shades, shades);
+  const __m256i s23 = _mm256_unpackhi_epi32(shades, shades);
+  const __m256i lo01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s01, 0x00), 0x00);
+  const __m256i hi01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s01, 0x55), 0x55);
+  const __m256i lo23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s23, 0x00), 0x00);
+  const __m256i hi23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s23, 0x55), 0x55);
+  const __m256i t01 = _mm256_unpacklo_epi8(texels, zero);
+  const __m256i t23 = _mm256_unpackhi_epi8(texels, zero);
+  const __m256i c01 =
+      _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(t01, lo01), _mm256_mullo_epi16(t01, hi01)), bytes);
+  const __m256i c23 =
+      _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(t23, lo23), _mm256_mullo_epi16(t23, hi23)), bytes);
+  return _mm256_packus_epi16(c01, c23);
+}
+
+// One channel of two blocks: the start of each row and the step down, and the
+// values across the first row.
+struct BlockPair {
+  __m256i row;
+  __m256i down;
+};
+__attribute__((target("avx2"))) inline BlockPair PairChannels(const BlockChannel& a, const BlockChannel& b) {
+  const uint32_t ax = static_cast<uint32_t>(a.across), bx = static_cast<uint32_t>(b.across);
+  const uint32_t al = static_cast<uint32_t>(a.left), bl = static_cast<uint32_t>(b.left);
+  BlockPair pair;
+  pair.row = _mm256_setr_epi32(static_cast<int>(al), static_cast<int>(al + ax), static_cast<int>(al + 2 * ax),
+                               static_cast<int>(al + 3 * ax), static_cast<int>(bl), static_cast<int>(bl + bx),
+                               static_cast<int>(bl + 2 * bx), static_cast<int>(bl + 3 * bx));
+  pair.down = _mm256_set_m128i(_mm_set1_epi32(b.down), _mm_set1_epi32(a.down));
+  return pair;
+}
+
+__attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) {
+  const int* texels = reinterpret_cast<const int*>(texture.pixels);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i texelRow = _mm256_set1_epi32(0xFF00), texelColumn = _mm256_set1_epi32(0xFF);
+  static_assert((WarpGridColumns - 1) % 2 == 0);
+  for (int by = 0; by < WarpGridRows - 1; ++by) {
+    for (int bx = 0; bx < WarpGridColumns - 1; bx += 2) {
+      const WarpCell& tl = WarpCellAt(bx, by);
+      const WarpCell& tr = WarpCellAt(bx + 1, by);
+      const WarpCell& bl = WarpCellAt(bx, by + 1);
+      const WarpCell& tr2 = WarpCellAt(bx + 2, by);
+      const WarpCell& bl2 = WarpCellAt(bx + 1, by + 1);
+      BlockPair u = PairChannels(SetUpChannel(tl.u, tr.u, bl.u), SetUpChannel(tr.u, tr2.u, bl2.u));
+      BlockPair v = PairChannels(SetUpChannel(tl.v, tr.v, bl.v), SetUpChannel(tr.v, tr2.v, bl2.v));
+      BlockPair shade =
+          PairChannels(SetUpChannel(tl.shade, tr.shade, bl.shade), SetUpChannel(tr.shade, tr2.shade, bl2.shade));
+      uint32_t* row = FrameBuffer + (4 * by) * FrameWidth + 4 * bx;
+      for (int py = 0; py < 4; ++py, row += FrameWidth) {
+        const __m256i index = _mm256_or_si256(_mm256_and_si256(v.row, texelRow),
+                                              _mm256_and_si256(_mm256_srli_epi32(u.row, 8), texelColumn));
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        const __m256i fetched = _mm256_setr_epi32(texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]],
+                                                  texels[at[4]], texels[at[5]], texels[at[6]], texels[at[7]]);
+        const __m256i shaded = ShadeTexelsAvx2(fetched, shade.row);
+        __m256i* target = reinterpret_cast<__m256i*>(row);
+        const __m256i old = _mm256_loadu_si256(target);
+        _mm256_storeu_si256(target, _mm256_blendv_epi8(old, shaded, colour));
+        u.row = _mm256_sub_epi32(u.row, u.down);
+        v.row = _mm256_sub_epi32(v.row, v.down);
+        shade.row = _mm256_sub_epi32(shade.row, shade.down);
+      }
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void RenderWarpGridAs(PixelForm form, const Picture& texture) {
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+#if defined(__SSE2__)
+  if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
+    RenderWarpGridAvx2(texture);
+    return;
+  }
+  if (form != PixelForm::OneAtATime) {
+    RenderWarpGridSse2(texture);
+    return;
+  }
+#endif
+  (void)form;
+  RenderWarpGridReadable(texture);
+}
+
+void RenderWarpGrid(const Picture& texture) { RenderWarpGridAs(WidestPixelForm(), texture); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/frame_buffer.h"
@@ -142,10 +143,13 @@ TEST_F(WarpGridTest, WritesEveryPixelAndRefusesTexturesOfOtherSizes) {
   }
 }
 
-// The four-pixel renderer against the one written out step by step, on grids of
-// random bytes (wraps, shades that step over 200 and pass 1.0, far corners below
-// zero) and a texture holding every byte value in every channel.
-TEST(WarpGridFast, SameAsWrittenOutOnRandomGrids) {
+// The wide renderers (four pixels, two blocks' eight) against the one written out
+// step by step, on grids of random bytes (wraps, shades that step over 200 and pass
+// 1.0, far corners below zero) and a texture holding every byte value in every channel.
+class WarpGridForms : public testing::TestWithParam<PixelForm> {};
+
+TEST_P(WarpGridForms, SameAsWrittenOutOnRandomGrids) {
+  if (!PixelFormRuns(GetParam())) GTEST_SKIP() << "this processor lacks the form";
   std::mt19937 random(27);
   const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, [](int c, int r) {
     const uint32_t n = static_cast<uint32_t>(r * 256 + c) * 2654435761u;
@@ -165,11 +169,16 @@ TEST(WarpGridFast, SameAsWrittenOutOnRandomGrids) {
     RenderWarpGridReadable(texture.picture);
     std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
     std::copy(before.begin(), before.end(), FrameBuffer);
-    RenderWarpGrid(texture.picture);
+    RenderWarpGridAs(GetParam(), texture.picture);
     int differ = 0;
     for (int n = 0; n < FramePixels; ++n) differ += FrameBuffer[n] != expected[n];
     ASSERT_EQ(differ, 0) << "round " << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wide, WarpGridForms, testing::Values(PixelForm::Sse2, PixelForm::Avx2),
+                         [](const testing::TestParamInfo<PixelForm>& info) {
+                           return std::string(info.param == PixelForm::Avx2 ? "Avx2" : "Sse2");
+                         });
 
 }  // namespace
