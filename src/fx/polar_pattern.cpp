@@ -3,16 +3,29 @@
 #include "base/frame_buffer.h"
 #include "fx/lookup_tables.h"
 
-void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture) {
-  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
-  // Table column x + px of each point; the table is stored column by column,
-  // so walking y inside x reads all four streams in memory order.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Table column x + px of each point; the table is stored column by column,
+// so walking y inside x reads all four streams in memory order.
+struct PolarStreams {
   const uint8_t* columns[4];
+};
+
+PolarStreams StreamsOf(const PolarPoint points[4]) {
+  PolarStreams streams;
   for (int k = 0; k < 4; ++k) {
     const int py = points[k].y <= FrameHeight ? points[k].y : FrameHeight;
-    columns[k] = PolarTable + points[k].x * PolarTableStride + py * 2;
+    streams.columns[k] = PolarTable + points[k].x * PolarTableStride + py * 2;
   }
-  const uint32_t* texels = texture.pixels;
+  return streams;
+}
+
+void PolarPatternOneAtATime(const PolarStreams& streams, uint8_t offset, const uint32_t* texels) {
+  const uint8_t* const* columns = streams.columns;
   for (int x = 0; x < FrameWidth; ++x) {
     const int base = x * PolarTableStride;
     uint32_t* target = FrameBuffer + x;
@@ -23,4 +36,48 @@ void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& tex
       target[y * FrameWidth] = texels[(angle & 0xFF) * 256 + (distance & 0xFF)];
     }
   }
+}
+
+#if defined(__SSE2__)
+// Eight pixels of a column at once. Only the low 8 bits of each sum count, so the
+// byte pairs (distance, angle) add as bytes, wrapping; read as a 16-bit value a
+// pair is then angle x 256 + distance, the texel's index itself.
+void PolarPatternSse2(const PolarStreams& streams, uint8_t offset, const uint32_t* texels) {
+  static_assert(FrameHeight % 8 == 0);
+  const __m128i distanceOffset = _mm_set1_epi16(offset);
+  for (int x = 0; x < FrameWidth; ++x) {
+    const int base = x * PolarTableStride;
+    uint32_t* target = FrameBuffer + x;
+    for (int y = 0; y < FrameHeight; y += 8, target += 8 * FrameWidth) {
+      const int at = base + y * 2;
+      __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[0] + at)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[1] + at)));
+      sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[2] + at)));
+      sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[3] + at)));
+      sum = _mm_add_epi8(sum, distanceOffset);
+      alignas(16) uint16_t index[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(index), sum);
+      for (int k = 0; k < 8; ++k) target[k * FrameWidth] = texels[index[k]];
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, const Picture& texture) {
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+  const PolarStreams streams = StreamsOf(points);
+#if defined(__SSE2__)
+  if (form != PixelForm::OneAtATime) {
+    PolarPatternSse2(streams, offset, texture.pixels);
+    return;
+  }
+#endif
+  (void)form;
+  PolarPatternOneAtATime(streams, offset, texture.pixels);
+}
+
+void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture) {
+  PolarPatternAs(WidestPixelForm(), points, offset, texture);
 }
