@@ -1,6 +1,8 @@
 #pragma once
 // The tunnel and the plane: one ray per warp-grid point from the eye through
 // a rotated viewing direction, hit against a cylinder or a horizontal plane.
+#include <cstdint>
+
 #include "raster/math3d.h"
 
 // Ray direction of grid point (i, j): TransformPoint(eyeMatrix, (i - 39, j - 24, 100)).
@@ -14,3 +16,8 @@ void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix);
 // Hits the plane y = 10: u and v from x and z, shade from the distance.
 // Rays pointing away from the plane hit it behind the eye (a mirrored sky).
 void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix);
+
+// The tunnel's v for a ray hitting at (x, y) with quotient y / x: |arctan(quotient)|
+// x 512 / pi rounded half to even, 256 stored as 0, NaN as 0; the same byte as that
+// expression in doubles for every quotient, without the arc tangent.
+uint8_t DirectionByte(double quotient);
