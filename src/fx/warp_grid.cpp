@@ -1,5 +1,7 @@
 #include "fx/warp_grid.h"
 
+#include <cstring>
+
 #include "base/frame_buffer.h"
 
 #if defined(__SSE2__)
@@ -152,12 +154,12 @@ void RenderWarpGridSse2(const Picture& texture) {
 __attribute__((target("avx2"))) inline __m256i ShadeTexelsAvx2(__m256i texels, __m256i shades) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i bytes = _mm256_set1_epi16(0x00FF);
-  const __m256i s01 = _mm256_unpacklo_epi32(shades, shades);
-  const __m256i s23 = _mm256_unpackhi_epi32(shades, shades);
-  const __m256i lo01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s01, 0x00), 0x00);
-  const __m256i hi01 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s01, 0x55), 0x55);
-  const __m256i lo23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s23, 0x00), 0x00);
-  const __m256i hi23 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s23, 0x55), 0x55);
+  // Each pixel's shade, low 16 bits (lo) or the next 16 (hi), in the four 16-bit
+  // lanes of its texel's bytes, for pixels 0 and 1 (01) or 2 and 3 (23) of each half.
+  const __m256i lo01 = _mm256_shuffle_epi8(shades, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  const __m256i hi01 = _mm256_shuffle_epi8(shades, _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7));
+  const __m256i lo23 = _mm256_shuffle_epi8(shades, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+  const __m256i hi23 = _mm256_shuffle_epi8(shades, _mm256_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15, 10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15));
   const __m256i t01 = _mm256_unpacklo_epi8(texels, zero);
   const __m256i t23 = _mm256_unpackhi_epi8(texels, zero);
   const __m256i c01 =
@@ -167,54 +169,94 @@ __attribute__((target("avx2"))) inline __m256i ShadeTexelsAvx2(__m256i texels, _
   return _mm256_packus_epi16(c01, c23);
 }
 
-// One channel of two blocks: the start of each row and the step down, and the
-// values across the first row.
-struct BlockPair {
-  __m256i row;
-  __m256i down;
-};
-__attribute__((target("avx2"))) inline BlockPair PairChannels(const BlockChannel& a, const BlockChannel& b) {
-  const uint32_t ax = static_cast<uint32_t>(a.across), bx = static_cast<uint32_t>(b.across);
-  const uint32_t al = static_cast<uint32_t>(a.left), bl = static_cast<uint32_t>(b.left);
-  BlockPair pair;
-  pair.row = _mm256_setr_epi32(static_cast<int>(al), static_cast<int>(al + ax), static_cast<int>(al + 2 * ax),
-                               static_cast<int>(al + 3 * ax), static_cast<int>(bl), static_cast<int>(bl + bx),
-                               static_cast<int>(bl + 2 * bx), static_cast<int>(bl + 3 * bx));
-  pair.down = _mm256_set_m128i(_mm_set1_epi32(b.down), _mm_set1_epi32(a.down));
-  return pair;
+// WrapCorrection of eight pairs at once: d = a - b, 255 where d >= 200, 1 where d <= -200.
+__attribute__((target("avx2"))) inline __m256i WrapCorrections(__m256i d) {
+  const __m256i above = _mm256_cmpgt_epi32(d, _mm256_set1_epi32(199));
+  const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(-199), d);
+  return _mm256_or_si256(_mm256_and_si256(above, _mm256_set1_epi32(255)), _mm256_and_si256(below, _mm256_set1_epi32(1)));
 }
 
+// Signed division by 4, truncating towards zero as C++ does.
+__attribute__((target("avx2"))) inline __m256i DivideBy4(__m256i x) {
+  const __m256i roundUp = _mm256_and_si256(_mm256_srai_epi32(x, 31), _mm256_set1_epi32(3));
+  return _mm256_srai_epi32(_mm256_add_epi32(x, roundUp), 2);
+}
+
+// SetUpChannel for eight blocks side by side, one in each lane: the channel is the
+// byte at shift of each cell.
+struct BlockChannels {
+  __m256i left, down, across;
+};
+__attribute__((target("avx2"))) inline BlockChannels SetUpChannels(__m256i tl, __m256i tr, __m256i bl, int shift) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i t = _mm256_and_si256(_mm256_srli_epi32(tl, shift), byte);
+  const __m256i r = _mm256_and_si256(_mm256_srli_epi32(tr, shift), byte);
+  const __m256i b = _mm256_and_si256(_mm256_srli_epi32(bl, shift), byte);
+  const __m256i across = _mm256_sub_epi32(r, t), down = _mm256_sub_epi32(t, b);
+  BlockChannels c;
+  c.left = _mm256_slli_epi32(t, 8);
+  // (tl - bl - v x 256) x 256 / 4 and (tr x 256 - tl x 256 + h x 65536) / 4
+  c.down = DivideBy4(_mm256_sub_epi32(_mm256_slli_epi32(down, 8), _mm256_slli_epi32(WrapCorrections(_mm256_sub_epi32(b, t)), 16)));
+  c.across = DivideBy4(_mm256_add_epi32(_mm256_slli_epi32(across, 8), _mm256_slli_epi32(WrapCorrections(across), 16)));
+  return c;
+}
+
+// Eight blocks side by side at once, lane k holding block bx + k: the set-up of the
+// eight is the same arithmetic in eight lanes, and each of a block's sixteen pixels
+// is one step of the eight. The four pixels of a row of each block then stand in
+// the same lane of four registers, and a transposition puts the 32 pixels of the
+// screen row in order.
 __attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) {
-  const int* texels = reinterpret_cast<const int*>(texture.pixels);
+  const uint32_t* texels = texture.pixels;
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i texelRow = _mm256_set1_epi32(0xFF00), texelColumn = _mm256_set1_epi32(0xFF);
-  static_assert((WarpGridColumns - 1) % 2 == 0);
+  static_assert((WarpGridColumns - 1) % 8 == 0);
+  alignas(32) uint32_t top[WarpGridColumns], bottom[WarpGridColumns];
   for (int by = 0; by < WarpGridRows - 1; ++by) {
-    for (int bx = 0; bx < WarpGridColumns - 1; bx += 2) {
-      const WarpCell& tl = WarpCellAt(bx, by);
-      const WarpCell& tr = WarpCellAt(bx + 1, by);
-      const WarpCell& bl = WarpCellAt(bx, by + 1);
-      const WarpCell& tr2 = WarpCellAt(bx + 2, by);
-      const WarpCell& bl2 = WarpCellAt(bx + 1, by + 1);
-      BlockPair u = PairChannels(SetUpChannel(tl.u, tr.u, bl.u), SetUpChannel(tr.u, tr2.u, bl2.u));
-      BlockPair v = PairChannels(SetUpChannel(tl.v, tr.v, bl.v), SetUpChannel(tr.v, tr2.v, bl2.v));
-      BlockPair shade =
-          PairChannels(SetUpChannel(tl.shade, tr.shade, bl.shade), SetUpChannel(tr.shade, tr2.shade, bl2.shade));
+    for (int i = 0; i < WarpGridColumns; ++i) {
+      std::memcpy(&top[i], &WarpCellAt(i, by), 4);
+      std::memcpy(&bottom[i], &WarpCellAt(i, by + 1), 4);
+    }
+    for (int bx = 0; bx < WarpGridColumns - 1; bx += 8) {
+      const __m256i tl = _mm256_load_si256(reinterpret_cast<const __m256i*>(top + bx));
+      const __m256i tr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + bx + 1));
+      const __m256i bl = _mm256_load_si256(reinterpret_cast<const __m256i*>(bottom + bx));
+      BlockChannels u = SetUpChannels(tl, tr, bl, 0);
+      BlockChannels v = SetUpChannels(tl, tr, bl, 8);
+      BlockChannels shade = SetUpChannels(tl, tr, bl, 16);
       uint32_t* row = FrameBuffer + (4 * by) * FrameWidth + 4 * bx;
       for (int py = 0; py < 4; ++py, row += FrameWidth) {
-        const __m256i index = _mm256_or_si256(_mm256_and_si256(v.row, texelRow),
-                                              _mm256_and_si256(_mm256_srli_epi32(u.row, 8), texelColumn));
-        alignas(32) uint32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-        const __m256i fetched = _mm256_setr_epi32(texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]],
-                                                  texels[at[4]], texels[at[5]], texels[at[6]], texels[at[7]]);
-        const __m256i shaded = ShadeTexelsAvx2(fetched, shade.row);
-        __m256i* target = reinterpret_cast<__m256i*>(row);
-        const __m256i old = _mm256_loadu_si256(target);
-        _mm256_storeu_si256(target, _mm256_blendv_epi8(old, shaded, colour));
-        u.row = _mm256_sub_epi32(u.row, u.down);
-        v.row = _mm256_sub_epi32(v.row, v.down);
-        shade.row = _mm256_sub_epi32(shade.row, shade.down);
+        __m256i cu = u.left, cv = v.left, cs = shade.left;
+        __m256i out[4];
+        for (int px = 0; px < 4; ++px) {
+          const __m256i index =
+              _mm256_or_si256(_mm256_and_si256(cv, texelRow), _mm256_and_si256(_mm256_srli_epi32(cu, 8), texelColumn));
+          alignas(32) uint32_t at[8];
+          _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+          const __m256i fetched = _mm256_setr_epi32(
+              static_cast<int>(texels[at[0]]), static_cast<int>(texels[at[1]]), static_cast<int>(texels[at[2]]),
+              static_cast<int>(texels[at[3]]), static_cast<int>(texels[at[4]]), static_cast<int>(texels[at[5]]),
+              static_cast<int>(texels[at[6]]), static_cast<int>(texels[at[7]]));
+          out[px] = ShadeTexelsAvx2(fetched, cs);
+          cu = _mm256_add_epi32(cu, u.across);
+          cv = _mm256_add_epi32(cv, v.across);
+          cs = _mm256_add_epi32(cs, shade.across);
+        }
+        // Lane k of out[px] is pixel 4k + px (blocks 4 to 7 in the high halves).
+        const __m256i a = _mm256_unpacklo_epi32(out[0], out[1]), b = _mm256_unpacklo_epi32(out[2], out[3]);
+        const __m256i c = _mm256_unpackhi_epi32(out[0], out[1]), d = _mm256_unpackhi_epi32(out[2], out[3]);
+        const __m256i blocks04 = _mm256_unpacklo_epi64(a, b), blocks15 = _mm256_unpackhi_epi64(a, b);
+        const __m256i blocks26 = _mm256_unpacklo_epi64(c, d), blocks37 = _mm256_unpackhi_epi64(c, d);
+        const __m256i pixels[4] = {
+            _mm256_permute2x128_si256(blocks04, blocks15, 0x20), _mm256_permute2x128_si256(blocks26, blocks37, 0x20),
+            _mm256_permute2x128_si256(blocks04, blocks15, 0x31), _mm256_permute2x128_si256(blocks26, blocks37, 0x31)};
+        for (int k = 0; k < 4; ++k) {
+          __m256i* target = reinterpret_cast<__m256i*>(row + 8 * k);
+          _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_loadu_si256(target), pixels[k], colour));
+        }
+        u.left = _mm256_sub_epi32(u.left, u.down);
+        v.left = _mm256_sub_epi32(v.left, v.down);
+        shade.left = _mm256_sub_epi32(shade.left, shade.down);
       }
     }
   }
