@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "base/round_half_even.h"
@@ -31,30 +32,50 @@ int64_t DirectionCount(double quotient) { return RoundToInt64(DirectionValue(quo
 // The rounded angle grows with |q| from 0 to 256, one step at a time, so it is the
 // number of steps at or below |q|: the least |q| of each count from 1 to 256, found
 // once by bisecting the non-negative doubles (ordered as their bit patterns are).
+// To find where |q| lies among them without a search, the doubles from 2^-9 to 2^9
+// (where the steps lie) are cut into buckets by their exponent and the top 8 bits
+// of their mantissa, each knowing the count at its smallest double; a bucket is far
+// narrower than the gap between two steps, so one comparison mostly finishes it.
+constexpr int LowExponent = -9, HighExponent = 9;
+constexpr int BucketBits = 8;
+constexpr int Buckets = (HighExponent - LowExponent) << BucketBits;
+constexpr uint64_t FirstBucket = static_cast<uint64_t>(1023 + LowExponent) << BucketBits;
+
 struct DirectionSteps {
-  double least[256];
+  double least[257];  // least[256] is NaN, which no comparison passes
+  uint16_t countAt[Buckets];
+  uint16_t countAtHigh;  // at 2^9
 };
+
+double DoubleOfBits(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
 
 const DirectionSteps& Steps() {
   static const DirectionSteps steps = [] {
     DirectionSteps made{};
-    auto valueOf = [](uint64_t bits) {
-      double d;
-      std::memcpy(&d, &bits, sizeof d);
-      return d;
-    };
     for (int k = 0; k < 256; ++k) {
       uint64_t below = 0, at = 0x7FF0000000000000u;  // count(0) = 0 <= k < 256 = count(infinity)
       while (at - below > 1) {
         const uint64_t middle = below + (at - below) / 2;
-        if (DirectionCount(valueOf(middle)) > k) {
+        if (DirectionCount(DoubleOfBits(middle)) > k) {
           at = middle;
         } else {
           below = middle;
         }
       }
-      made.least[k] = valueOf(at);
+      made.least[k] = DoubleOfBits(at);
     }
+    made.least[256] = std::numeric_limits<double>::quiet_NaN();
+    auto countOf = [&made](double a) {
+      uint16_t count = 0;
+      while (made.least[count] <= a) ++count;
+      return count;
+    };
+    for (int b = 0; b < Buckets; ++b) made.countAt[b] = countOf(DoubleOfBits((FirstBucket + b) << (52 - BucketBits)));
+    made.countAtHigh = countOf(std::ldexp(1.0, HighExponent));
     return made;
   }();
   return steps;
@@ -63,14 +84,18 @@ const DirectionSteps& Steps() {
 }  // namespace
 
 uint8_t DirectionByte(double quotient) {
-  const double* least = Steps().least;
+  const DirectionSteps& steps = Steps();
   const double a = std::fabs(quotient);
-  if (!(a < least[255])) return 0;  // 256 is stored as 0, and NaN gives 0 too
-  int count = 0;
-  for (int step = 128; step > 0; step >>= 1) {
-    if (least[count + step - 1] <= a) count += step;
+  int count = 0;  // also for NaN, which then passes no comparison
+  if (a >= 0x1p9) {
+    count = steps.countAtHigh;
+  } else if (a >= 0x1p-9) {
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    count = steps.countAt[(bits >> (52 - BucketBits)) - FirstBucket];
   }
-  return static_cast<uint8_t>(count);
+  while (steps.least[count] <= a) ++count;
+  return static_cast<uint8_t>(count);  // 256 is stored as 0
 }
 
 namespace {
