@@ -3,7 +3,7 @@
 #include "base/frame_buffer.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -66,6 +66,22 @@ int ScaleFour(uint32_t* target, const uint32_t* source, int count, uint32_t b) {
   return i;
 }
 
+// The same eight pixels at a time where the processor has AVX2 (the 256-bit unpacks
+// and the pack work within each half, so the pixels keep their order), then four.
+__attribute__((target("avx2"))) int ScaleEightThenFour(uint32_t* target, const uint32_t* source, int count, uint32_t b) {
+  const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(static_cast<short>(b));
+  const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factor), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factor), 8);
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), _mm256_packus_epi16(lo, hi), mask));
+  }
+  return i + ScaleFour(target + i, source + i, count - i, b);
+}
+
 // A sum above 255 is 255 whatever the addend past 255, so the addend saturates too.
 int AddFour(uint32_t* target, const uint32_t* source, int count, uint32_t a) {
   const Four addend = _mm_set1_epi8(static_cast<char>(a > 255 ? 255 : a));
@@ -88,14 +104,17 @@ int KeyFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
 }
 #else
 int ScaleFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int ScaleEightThenFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int AddFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int KeyFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 #endif
 
 }  // namespace
 
-void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
+void BlitScaledAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
   const uint32_t b = brightness;
+  const bool eight = form == PixelForm::Avx2 && PixelFormRuns(form);
+  const bool four = form != PixelForm::OneAtATime;
   ForEachVisiblePixel(
       picture, x, y,
       [b](uint32_t target, uint32_t source) {
@@ -104,7 +123,15 @@ void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightnes
         const uint32_t red = (((source >> 16) & 0xFF) * b >> 8) & 0xFF;
         return (target & FourthByte) | blue | (green << 8) | (red << 16);
       },
-      [b](uint32_t* target, const uint32_t* source, int count) { return ScaleFour(target, source, count, b); });
+      [b, eight, four](uint32_t* target, const uint32_t* source, int count) {
+        return eight  ? ScaleEightThenFour(target, source, count, b)
+               : four ? ScaleFour(target, source, count, b)
+                      : 0;
+      });
+}
+
+void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
+  BlitScaledAs(WidestPixelForm(), picture, x, y, brightness);
 }
 
 void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend) {

@@ -12,6 +12,8 @@
 // Each colour channel becomes (source x brightness) >> 8, kept to 8 bits
 // (so 255 gives 254); the fourth byte of the destination is kept.
 void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness);
+// The same in a chosen form: one pixel, four (SSE2) or eight (AVX2) at a time.
+void BlitScaledAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint16_t brightness);
 // Each colour channel becomes source + addend, at most 255; the fourth byte is kept.
 void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend);
 // Copies every whole pixel that differs from key (all four bytes compared).

@@ -197,3 +197,38 @@ TEST(Blits, EveryByteAndParameterFollowTheChannelRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wide forms of the scaled blit against the one-pixel form: rows whose width
+// leaves eights, a four and single pixels, clipped at every edge, brightnesses past
+// 255 (whose products wrap) included.
+TEST(Blits, ScaledFormsSameAsOneAtATime) {
+  std::mt19937 random(263);
+  std::vector<uint32_t> pixels(263 * 40);
+  for (uint32_t& p : pixels) p = random();
+  const Picture picture{263, 40, pixels.data()};
+  static uint32_t before[FramePixels], expected[FramePixels];
+  for (uint32_t& p : before) p = random();
+  struct Place {
+    int16_t x, y;
+  };
+  const Place places[] = {{0, 0}, {30, 7}, {-5, -3}, {100, 180}, {-200, 50}, {318, 10}};
+  int differ = 0;
+  for (PixelForm form : {PixelForm::Sse2, PixelForm::Avx2}) {
+    if (!PixelFormRuns(form)) continue;
+    for (const Place& at : places) {
+      for (uint16_t brightness : {0, 1, 128, 200, 255, 256, 1000, 65535}) {
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitScaledAs(PixelForm::OneAtATime, picture, at.x, at.y, brightness);
+        std::memcpy(expected, FrameBuffer, sizeof expected);
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitScaledAs(form, picture, at.x, at.y, brightness);
+        differ += std::memcmp(expected, FrameBuffer, sizeof expected) != 0;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
