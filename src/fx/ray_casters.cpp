@@ -8,6 +8,10 @@
 #include "base/round_half_even.h"
 #include "fx/warp_grid.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Every named quantity (D, a, b, c, disc, t1, t2, t, X, Y, Z) is a single,
 // formed from singles in double and rounded once; the unnamed terms around
 // them (the square root, 2a + 1, the arc tangent, the shade quotient) stay in
@@ -107,37 +111,123 @@ Vector3 RayDirection(const Matrix4& eyeMatrix, int i, int j) {
 
 }  // namespace
 
-void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix) {
-  const double px = eye.x, py = eye.y, pz = eye.z;
-  const float c = Single(px * px + py * py - 40000.0);
-  for (int i = 0; i < WarpGridColumns; ++i) {
-    for (int j = 0; j < WarpGridRows; ++j) {
-      WarpCell& cell = WarpCellAt(i, j);
-      const Vector3 d = RayDirection(eyeMatrix, i, j);
-      const double dx = d.x, dy = d.y, dz = d.z;
-      const float a = Single(dx * dx + dy * dy);
-      const float b = Single(2.0 * (px * dx + py * dy));
-      const float disc = Single(double(b) * b - 4.0 * double(a) * c);
-      if (disc < 0.0f) {
-        cell.u = 128;
-        cell.v = 128;
-        continue;
-      }
-      const double root = std::sqrt(double(disc));
-      const double denominator = 2.0 * double(a) + 1.0;
-      const float t1 = Single((-double(b) + root) / denominator);
-      const float t2 = Single((-double(b) - root) / denominator);
-      const float t = t1 < t2 ? t1 : t2;
-      const float x = Single(px + double(t) * dx + 1.0);
-      const float y = Single(py + double(t) * dy);
-      const float z = Single(pz + double(t) * dz);
-      cell.u = RoundToByte(std::fabs(double(z)) * 0.4);
-      // arctan lies in -pi/2..pi/2, so v is 0 to 256; 256 is stored as 0.
-      cell.v = DirectionByte(double(y) / double(x));
-      cell.shade = RoundToByte((RoundToWhole(255.0 / (std::fabs(double(t)) + 1.0)) + 1.0) * 2.0);
+namespace {
+
+struct TunnelEye {
+  double px, py, pz;
+  float c;
+};
+
+TunnelEye TunnelEyeAt(Vector3 eye) {
+  const double px = eye.x, py = eye.y;
+  return TunnelEye{px, py, eye.z, Single(px * px + py * py - 40000.0)};
+}
+
+void CastTunnelPoint(const TunnelEye& eye, const Matrix4& eyeMatrix, int i, int j) {
+  const double px = eye.px, py = eye.py, pz = eye.pz;
+  const float c = eye.c;
+  WarpCell& cell = WarpCellAt(i, j);
+  const Vector3 d = RayDirection(eyeMatrix, i, j);
+  const double dx = d.x, dy = d.y, dz = d.z;
+  const float a = Single(dx * dx + dy * dy);
+  const float b = Single(2.0 * (px * dx + py * dy));
+  const float disc = Single(double(b) * b - 4.0 * double(a) * c);
+  if (disc < 0.0f) {
+    cell.u = 128;
+    cell.v = 128;
+    return;
+  }
+  const double root = std::sqrt(double(disc));
+  const double denominator = 2.0 * double(a) + 1.0;
+  const float t1 = Single((-double(b) + root) / denominator);
+  const float t2 = Single((-double(b) - root) / denominator);
+  const float t = t1 < t2 ? t1 : t2;
+  const float x = Single(px + double(t) * dx + 1.0);
+  const float y = Single(py + double(t) * dy);
+  const float z = Single(pz + double(t) * dz);
+  cell.u = RoundToByte(std::fabs(double(z)) * 0.4);
+  // arctan lies in -pi/2..pi/2, so v is 0 to 256; 256 is stored as 0.
+  cell.v = DirectionByte(double(y) / double(x));
+  cell.shade = RoundToByte((RoundToWhole(255.0 / (std::fabs(double(t)) + 1.0)) + 1.0) * 2.0);
+}
+
+#if defined(__SSE2__)
+// Single(value) for four doubles: rounded to single and back.
+__attribute__((target("avx2"))) inline __m256d Singles(__m256d value) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(value)); }
+
+// Coordinate k of TransformPoint for four points that differ in y: x m0k + y m1k +
+// z m2k + m3k in doubles, rounded to single.
+__attribute__((target("avx2"))) inline __m256d Along(const Matrix4& m, double x, __m256d y, double z, int k) {
+  const __m256d sum = _mm256_add_pd(_mm256_set1_pd(x * double(m.m[0][k])), _mm256_mul_pd(y, _mm256_set1_pd(m.m[1][k])));
+  return Singles(_mm256_add_pd(_mm256_add_pd(sum, _mm256_set1_pd(z * double(m.m[2][k]))), _mm256_set1_pd(m.m[3][k])));
+}
+
+// Four grid points of a column at once (j to j + 3), every operation the one of
+// CastTunnelPoint in the same order, in the four lanes of a register: the same
+// rounded results, with the square root and the four divisions four at a time.
+// Rounding to bytes and the direction's table go lane by lane.
+__attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, const Matrix4& m, int i, int j) {
+  const __m256d px = _mm256_set1_pd(eye.px), py = _mm256_set1_pd(eye.py), pz = _mm256_set1_pd(eye.pz);
+  const double x = static_cast<float>(i - 39), z = 100.0f;
+  const __m256d y = _mm256_setr_pd(static_cast<float>(j - 24), static_cast<float>(j - 23), static_cast<float>(j - 22),
+                                   static_cast<float>(j - 21));
+  const __m256d dx = Along(m, x, y, z, 0), dy = Along(m, x, y, z, 1), dz = Along(m, x, y, z, 2);
+  const __m256d a = Singles(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+  const __m256d b = Singles(_mm256_mul_pd(_mm256_set1_pd(2.0), _mm256_add_pd(_mm256_mul_pd(px, dx), _mm256_mul_pd(py, dy))));
+  const __m256d disc = Singles(_mm256_sub_pd(_mm256_mul_pd(b, b), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(4.0), a), _mm256_set1_pd(eye.c))));
+  // Where the ray misses the square root is NaN, and that lane's results are not used.
+  const __m256d root = _mm256_sqrt_pd(disc);
+  const __m256d denominator = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), a), _mm256_set1_pd(1.0));
+  const __m256d minusB = _mm256_sub_pd(_mm256_setzero_pd(), b);
+  const __m256d t1 = Singles(_mm256_div_pd(_mm256_add_pd(minusB, root), denominator));
+  const __m256d t2 = Singles(_mm256_div_pd(_mm256_sub_pd(minusB, root), denominator));
+  const __m256d t = _mm256_min_pd(t1, t2);  // t1 < t2 ? t1 : t2, NaN included
+  const __m256d hx = Singles(_mm256_add_pd(_mm256_add_pd(px, _mm256_mul_pd(t, dx)), _mm256_set1_pd(1.0)));
+  const __m256d hy = Singles(_mm256_add_pd(py, _mm256_mul_pd(t, dy)));
+  const __m256d hz = Singles(_mm256_add_pd(pz, _mm256_mul_pd(t, dz)));
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  alignas(32) double u[4], quotient[4], shade[4], discs[4];
+  _mm256_store_pd(u, _mm256_mul_pd(_mm256_and_pd(hz, absMask), _mm256_set1_pd(0.4)));
+  _mm256_store_pd(quotient, _mm256_div_pd(hy, hx));
+  const __m256d steps = _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_add_pd(_mm256_and_pd(t, absMask), _mm256_set1_pd(1.0)));
+  const __m256d whole = _mm256_round_pd(steps, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  _mm256_store_pd(shade, _mm256_mul_pd(_mm256_add_pd(whole, _mm256_set1_pd(1.0)), _mm256_set1_pd(2.0)));
+  _mm256_store_pd(discs, disc);
+  for (int k = 0; k < 4; ++k) {
+    WarpCell& cell = WarpCellAt(i, j + k);
+    if (discs[k] < 0.0) {
+      cell.u = 128;
+      cell.v = 128;
+      continue;
     }
+    cell.u = RoundToByte(u[k]);
+    cell.v = DirectionByte(quotient[k]);
+    cell.shade = RoundToByte(shade[k]);
   }
 }
+#endif
+
+}  // namespace
+
+void CastTunnelGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix) {
+  const TunnelEye at = TunnelEyeAt(eye);
+#if defined(__SSE2__)
+  if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
+    constexpr int Fours = WarpGridRows / 4 * 4;
+    for (int i = 0; i < WarpGridColumns; ++i) {
+      for (int j = 0; j < Fours; j += 4) CastTunnelFourAvx2(at, eyeMatrix, i, j);
+      for (int j = Fours; j < WarpGridRows; ++j) CastTunnelPoint(at, eyeMatrix, i, j);
+    }
+    return;
+  }
+#endif
+  (void)form;
+  for (int i = 0; i < WarpGridColumns; ++i) {
+    for (int j = 0; j < WarpGridRows; ++j) CastTunnelPoint(at, eyeMatrix, i, j);
+  }
+}
+
+void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix) { CastTunnelGridAs(WidestPixelForm(), eye, eyeMatrix); }
 
 void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix) {
   const double px = eye.x, py = eye.y, pz = eye.z;

@@ -3,6 +3,7 @@
 // a rotated viewing direction, hit against a cylinder or a horizontal plane.
 #include <cstdint>
 
+#include "fx/pixel_forms.h"
 #include "raster/math3d.h"
 
 // Ray direction of grid point (i, j): TransformPoint(eyeMatrix, (i - 39, j - 24, 100)).
@@ -12,6 +13,9 @@
 // from the angle round the axis, shade from the distance. Where the ray misses,
 // u = v = 128 and the shade is left as it was.
 void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix);
+// The same in a chosen form: a point at a time, or four at once (AVX2; the SSE2 form
+// is the one-at-a-time one).
+void CastTunnelGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix);
 
 // Hits the plane y = 10: u and v from x and z, shade from the distance.
 // Rays pointing away from the plane hit it behind the eye (a mirrored sky).
