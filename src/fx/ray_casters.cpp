@@ -229,21 +229,70 @@ void CastTunnelGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix) {
 
 void CastTunnelGrid(Vector3 eye, const Matrix4& eyeMatrix) { CastTunnelGridAs(WidestPixelForm(), eye, eyeMatrix); }
 
-void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix) {
+namespace {
+
+void CastPlanePoint(Vector3 eye, const Matrix4& eyeMatrix, int i, int j) {
   const double px = eye.x, py = eye.y, pz = eye.z;
-  for (int i = 0; i < WarpGridColumns; ++i) {
-    for (int j = 0; j < WarpGridRows; ++j) {
-      WarpCell& cell = WarpCellAt(i, j);
-      Vector3 d = RayDirection(eyeMatrix, i, j);
-      if (d.y == 0.0f) d.y = 1.0f;
-      const float t = Single((10.0 - py) / double(d.y));
-      float x = Single(px + double(t) * d.x + 1.0);
-      const float z = Single(pz + double(t) * d.z);
-      if (x == 0.0f) x = 1.0f;
-      cell.u = RoundToByte(4.0 * double(x));
-      cell.v = RoundToByte(4.0 * double(z));
-      const double shade = RoundToWhole(255.0 / (std::fabs(double(t)) + 1.0));
-      cell.shade = shade <= 254.0 ? static_cast<uint8_t>(shade) : (std::isnan(shade) ? 0 : 254);
-    }
+  WarpCell& cell = WarpCellAt(i, j);
+  Vector3 d = RayDirection(eyeMatrix, i, j);
+  if (d.y == 0.0f) d.y = 1.0f;
+  const float t = Single((10.0 - py) / double(d.y));
+  float x = Single(px + double(t) * d.x + 1.0);
+  const float z = Single(pz + double(t) * d.z);
+  if (x == 0.0f) x = 1.0f;
+  cell.u = RoundToByte(4.0 * double(x));
+  cell.v = RoundToByte(4.0 * double(z));
+  const double shade = RoundToWhole(255.0 / (std::fabs(double(t)) + 1.0));
+  cell.shade = shade <= 254.0 ? static_cast<uint8_t>(shade) : (std::isnan(shade) ? 0 : 254);
+}
+
+#if defined(__SSE2__)
+// Four grid points of a column at once, as CastTunnelFourAvx2 does for the tunnel.
+__attribute__((target("avx2"))) void CastPlaneFourAvx2(Vector3 eye, const Matrix4& m, int i, int j) {
+  const __m256d px = _mm256_set1_pd(eye.x), py = _mm256_set1_pd(eye.y), pz = _mm256_set1_pd(eye.z);
+  const double x = static_cast<float>(i - 39), z = 100.0f;
+  const __m256d y = _mm256_setr_pd(static_cast<float>(j - 24), static_cast<float>(j - 23), static_cast<float>(j - 22),
+                                   static_cast<float>(j - 21));
+  const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+  const __m256d dx = Along(m, x, y, z, 0), dz = Along(m, x, y, z, 2);
+  __m256d dy = Along(m, x, y, z, 1);
+  dy = _mm256_blendv_pd(dy, one, _mm256_cmp_pd(dy, zero, _CMP_EQ_OQ));
+  const __m256d t = Singles(_mm256_div_pd(_mm256_sub_pd(_mm256_set1_pd(10.0), py), dy));
+  __m256d hx = Singles(_mm256_add_pd(_mm256_add_pd(px, _mm256_mul_pd(t, dx)), one));
+  const __m256d hz = Singles(_mm256_add_pd(pz, _mm256_mul_pd(t, dz)));
+  hx = _mm256_blendv_pd(hx, one, _mm256_cmp_pd(hx, zero, _CMP_EQ_OQ));
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  alignas(32) double u[4], v[4], shade[4];
+  _mm256_store_pd(u, _mm256_mul_pd(_mm256_set1_pd(4.0), hx));
+  _mm256_store_pd(v, _mm256_mul_pd(_mm256_set1_pd(4.0), hz));
+  const __m256d steps = _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_add_pd(_mm256_and_pd(t, absMask), one));
+  _mm256_store_pd(shade, _mm256_round_pd(steps, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  for (int k = 0; k < 4; ++k) {
+    WarpCell& cell = WarpCellAt(i, j + k);
+    cell.u = RoundToByte(u[k]);
+    cell.v = RoundToByte(v[k]);
+    cell.shade = shade[k] <= 254.0 ? static_cast<uint8_t>(shade[k]) : (std::isnan(shade[k]) ? 0 : 254);
   }
 }
+#endif
+
+}  // namespace
+
+void CastPlaneGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix) {
+#if defined(__SSE2__)
+  if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
+    constexpr int Fours = WarpGridRows / 4 * 4;
+    for (int i = 0; i < WarpGridColumns; ++i) {
+      for (int j = 0; j < Fours; j += 4) CastPlaneFourAvx2(eye, eyeMatrix, i, j);
+      for (int j = Fours; j < WarpGridRows; ++j) CastPlanePoint(eye, eyeMatrix, i, j);
+    }
+    return;
+  }
+#endif
+  (void)form;
+  for (int i = 0; i < WarpGridColumns; ++i) {
+    for (int j = 0; j < WarpGridRows; ++j) CastPlanePoint(eye, eyeMatrix, i, j);
+  }
+}
+
+void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix) { CastPlaneGridAs(WidestPixelForm(), eye, eyeMatrix); }

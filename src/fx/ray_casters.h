@@ -20,6 +20,8 @@ void CastTunnelGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix);
 // Hits the plane y = 10: u and v from x and z, shade from the distance.
 // Rays pointing away from the plane hit it behind the eye (a mirrored sky).
 void CastPlaneGrid(Vector3 eye, const Matrix4& eyeMatrix);
+// The same in a chosen form, as for the tunnel.
+void CastPlaneGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix);
 
 // The tunnel's v for a ray hitting at (x, y) with quotient y / x: |arctan(quotient)|
 // x 512 / pi rounded half to even, 256 stored as 0, NaN as 0; the same byte as that
