@@ -57,38 +57,38 @@ double DoubleOfBits(uint64_t bits) {
   return d;
 }
 
-const DirectionSteps& Steps() {
-  static const DirectionSteps steps = [] {
-    DirectionSteps made{};
-    for (int k = 0; k < 256; ++k) {
-      uint64_t below = 0, at = 0x7FF0000000000000u;  // count(0) = 0 <= k < 256 = count(infinity)
-      while (at - below > 1) {
-        const uint64_t middle = below + (at - below) / 2;
-        if (DirectionCount(DoubleOfBits(middle)) > k) {
-          at = middle;
-        } else {
-          below = middle;
-        }
+DirectionSteps MakeDirectionSteps() {
+  DirectionSteps made{};
+  for (int k = 0; k < 256; ++k) {
+    uint64_t below = 0, at = 0x7FF0000000000000u;  // count(0) = 0 <= k < 256 = count(infinity)
+    while (at - below > 1) {
+      const uint64_t middle = below + (at - below) / 2;
+      if (DirectionCount(DoubleOfBits(middle)) > k) {
+        at = middle;
+      } else {
+        below = middle;
       }
-      made.least[k] = DoubleOfBits(at);
     }
-    made.least[256] = std::numeric_limits<double>::quiet_NaN();
-    auto countOf = [&made](double a) {
-      uint16_t count = 0;
-      while (made.least[count] <= a) ++count;
-      return count;
-    };
-    for (int b = 0; b < Buckets; ++b) made.countAt[b] = countOf(DoubleOfBits((FirstBucket + b) << (52 - BucketBits)));
-    made.countAtHigh = countOf(std::ldexp(1.0, HighExponent));
-    return made;
-  }();
+    made.least[k] = DoubleOfBits(at);
+  }
+  made.least[256] = std::numeric_limits<double>::quiet_NaN();
+  auto countOf = [&made](double a) {
+    uint16_t count = 0;
+    while (made.least[count] <= a) ++count;
+    return count;
+  };
+  for (int b = 0; b < Buckets; ++b) made.countAt[b] = countOf(DoubleOfBits((FirstBucket + b) << (52 - BucketBits)));
+  made.countAtHigh = countOf(std::ldexp(1.0, HighExponent));
+  return made;
+}
+
+const DirectionSteps& Steps() {
+  static const DirectionSteps steps = MakeDirectionSteps();
   return steps;
 }
 
-}  // namespace
-
-uint8_t DirectionByte(double quotient) {
-  const DirectionSteps& steps = Steps();
+// The count for |quotient|, as a byte.
+inline uint8_t DirectionByteIn(const DirectionSteps& steps, double quotient) {
   const double a = std::fabs(quotient);
   int count = 0;  // also for NaN, which then passes no comparison
   if (a >= 0x1p9) {
@@ -101,6 +101,10 @@ uint8_t DirectionByte(double quotient) {
   while (steps.least[count] <= a) ++count;
   return static_cast<uint8_t>(count);  // 256 is stored as 0
 }
+
+}  // namespace
+
+uint8_t DirectionByte(double quotient) { return DirectionByteIn(Steps(), quotient); }
 
 namespace {
 
@@ -123,7 +127,7 @@ TunnelEye TunnelEyeAt(Vector3 eye) {
   return TunnelEye{px, py, eye.z, Single(px * px + py * py - 40000.0)};
 }
 
-void CastTunnelPoint(const TunnelEye& eye, const Matrix4& eyeMatrix, int i, int j) {
+void CastTunnelPoint(const TunnelEye& eye, const DirectionSteps& steps, const Matrix4& eyeMatrix, int i, int j) {
   const double px = eye.px, py = eye.py, pz = eye.pz;
   const float c = eye.c;
   WarpCell& cell = WarpCellAt(i, j);
@@ -147,7 +151,7 @@ void CastTunnelPoint(const TunnelEye& eye, const Matrix4& eyeMatrix, int i, int 
   const float z = Single(pz + double(t) * dz);
   cell.u = RoundToByte(std::fabs(double(z)) * 0.4);
   // arctan lies in -pi/2..pi/2, so v is 0 to 256; 256 is stored as 0.
-  cell.v = DirectionByte(double(y) / double(x));
+  cell.v = DirectionByteIn(steps, double(y) / double(x));
   cell.shade = RoundToByte((RoundToWhole(255.0 / (std::fabs(double(t)) + 1.0)) + 1.0) * 2.0);
 }
 
@@ -166,7 +170,7 @@ __attribute__((target("avx2"))) inline __m256d Along(const Matrix4& m, double x,
 // CastTunnelPoint in the same order, in the four lanes of a register: the same
 // rounded results, with the square root and the four divisions four at a time.
 // Rounding to bytes and the direction's table go lane by lane.
-__attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, const Matrix4& m, int i, int j) {
+__attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, const DirectionSteps& steps, const Matrix4& m, int i, int j) {
   const __m256d px = _mm256_set1_pd(eye.px), py = _mm256_set1_pd(eye.py), pz = _mm256_set1_pd(eye.pz);
   const double x = static_cast<float>(i - 39), z = 100.0f;
   const __m256d y = _mm256_setr_pd(static_cast<float>(j - 24), static_cast<float>(j - 23), static_cast<float>(j - 22),
@@ -189,8 +193,8 @@ __attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, co
   alignas(32) double u[4], quotient[4], shade[4], discs[4];
   _mm256_store_pd(u, _mm256_mul_pd(_mm256_and_pd(hz, absMask), _mm256_set1_pd(0.4)));
   _mm256_store_pd(quotient, _mm256_div_pd(hy, hx));
-  const __m256d steps = _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_add_pd(_mm256_and_pd(t, absMask), _mm256_set1_pd(1.0)));
-  const __m256d whole = _mm256_round_pd(steps, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m256d shadeSteps = _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_add_pd(_mm256_and_pd(t, absMask), _mm256_set1_pd(1.0)));
+  const __m256d whole = _mm256_round_pd(shadeSteps, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   _mm256_store_pd(shade, _mm256_mul_pd(_mm256_add_pd(whole, _mm256_set1_pd(1.0)), _mm256_set1_pd(2.0)));
   _mm256_store_pd(discs, disc);
   for (int k = 0; k < 4; ++k) {
@@ -201,7 +205,7 @@ __attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, co
       continue;
     }
     cell.u = RoundToByte(u[k]);
-    cell.v = DirectionByte(quotient[k]);
+    cell.v = DirectionByteIn(steps, quotient[k]);
     cell.shade = RoundToByte(shade[k]);
   }
 }
@@ -211,19 +215,20 @@ __attribute__((target("avx2"))) void CastTunnelFourAvx2(const TunnelEye& eye, co
 
 void CastTunnelGridAs(PixelForm form, Vector3 eye, const Matrix4& eyeMatrix) {
   const TunnelEye at = TunnelEyeAt(eye);
+  const DirectionSteps& steps = Steps();
 #if defined(__SSE2__)
   if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
     constexpr int Fours = WarpGridRows / 4 * 4;
     for (int i = 0; i < WarpGridColumns; ++i) {
-      for (int j = 0; j < Fours; j += 4) CastTunnelFourAvx2(at, eyeMatrix, i, j);
-      for (int j = Fours; j < WarpGridRows; ++j) CastTunnelPoint(at, eyeMatrix, i, j);
+      for (int j = 0; j < Fours; j += 4) CastTunnelFourAvx2(at, steps, eyeMatrix, i, j);
+      for (int j = Fours; j < WarpGridRows; ++j) CastTunnelPoint(at, steps, eyeMatrix, i, j);
     }
     return;
   }
 #endif
   (void)form;
   for (int i = 0; i < WarpGridColumns; ++i) {
-    for (int j = 0; j < WarpGridRows; ++j) CastTunnelPoint(at, eyeMatrix, i, j);
+    for (int j = 0; j < WarpGridRows; ++j) CastTunnelPoint(at, steps, eyeMatrix, i, j);
   }
 }
 
