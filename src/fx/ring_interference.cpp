@@ -5,14 +5,15 @@
 uint8_t InterferenceMask[320 * 200];
 
 namespace {
-// Adds table row dy, mirrored about column cx, into one mask row:
-// column x reads entry |x - cx|.
-void XorMirroredRow(uint8_t* mask, const uint8_t* tableRow, int cx) {
-  for (int x = 0; x < cx; ++x) mask[x] ^= tableRow[cx - x] & 15;
-  for (int x = cx; x < FrameWidth; ++x) mask[x] ^= tableRow[x - cx] & 15;
-}
-
 int Distance(int a, int b) { return a > b ? a - b : b - a; }
+
+// Mask bytes from..to-1 of a row: column x reads entry |x - cx| of each table row.
+// In a stretch where each entry moves the same way as x (s1 and s2 are +1 or -1),
+// the reads are steady runs the compiler can take several at a time.
+template <int S1, int S2>
+void XorStretch(uint8_t* mask, const uint8_t* row1, int cx1, const uint8_t* row2, int cx2, int from, int to) {
+  for (int x = from; x < to; ++x) mask[x] = (row1[S1 * (x - cx1)] ^ row2[S2 * (x - cx2)]) & 15;
+}
 }  // namespace
 
 void RingInterference(const uint8_t* table, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -21,11 +22,20 @@ void RingInterference(const uint8_t* table, uint16_t x1, uint16_t y1, uint16_t x
   const int cy1 = y1 < FrameHeight ? y1 : FrameHeight - 1;
   const int cx2 = x2 < FrameWidth ? x2 : FrameWidth - 1;
   const int cy2 = y2 < FrameHeight ? y2 : FrameHeight - 1;
+  // The mask is the two rows' entries xored, low four bits: left of both centres both
+  // rows are read backwards, between them one, right of both neither.
+  const int low = cx1 < cx2 ? cx1 : cx2, high = cx1 < cx2 ? cx2 : cx1;
   for (int y = 0; y < FrameHeight; ++y) {
     uint8_t* mask = InterferenceMask + y * FrameWidth;
-    for (int x = 0; x < FrameWidth; ++x) mask[x] = 0;
-    XorMirroredRow(mask, table + Distance(y, cy1) * FrameWidth, cx1);
-    XorMirroredRow(mask, table + Distance(y, cy2) * FrameWidth, cx2);
+    const uint8_t* row1 = table + Distance(y, cy1) * FrameWidth;
+    const uint8_t* row2 = table + Distance(y, cy2) * FrameWidth;
+    XorStretch<-1, -1>(mask, row1, cx1, row2, cx2, 0, low);
+    if (cx1 < cx2) {
+      XorStretch<1, -1>(mask, row1, cx1, row2, cx2, low, high);
+    } else {
+      XorStretch<-1, 1>(mask, row1, cx1, row2, cx2, low, high);
+    }
+    XorStretch<1, 1>(mask, row1, cx1, row2, cx2, high, FrameWidth);
   }
 }
 
