@@ -41,23 +41,28 @@ void PolarPatternOneAtATime(const PolarStreams& streams, uint8_t offset, const u
 #if defined(__SSE2__)
 // Eight pixels of a column at once. Only the low 8 bits of each sum count, so the
 // byte pairs (distance, angle) add as bytes, wrapping; read as a 16-bit value a
-// pair is then angle x 256 + distance, the texel's index itself.
+// pair is then angle x 256 + distance, the texel's index itself. Four columns go
+// together, so that each row's four texels are stored at once.
 void PolarPatternSse2(const PolarStreams& streams, uint8_t offset, const uint32_t* texels) {
-  static_assert(FrameHeight % 8 == 0);
+  static_assert(FrameHeight % 8 == 0 && FrameWidth % 4 == 0);
   const __m128i distanceOffset = _mm_set1_epi16(offset);
-  for (int x = 0; x < FrameWidth; ++x) {
-    const int base = x * PolarTableStride;
+  for (int x = 0; x < FrameWidth; x += 4) {
     uint32_t* target = FrameBuffer + x;
     for (int y = 0; y < FrameHeight; y += 8, target += 8 * FrameWidth) {
-      const int at = base + y * 2;
-      __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[0] + at)),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[1] + at)));
-      sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[2] + at)));
-      sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[3] + at)));
-      sum = _mm_add_epi8(sum, distanceOffset);
-      alignas(16) uint16_t index[8];
-      _mm_store_si128(reinterpret_cast<__m128i*>(index), sum);
-      for (int k = 0; k < 8; ++k) target[k * FrameWidth] = texels[index[k]];
+      alignas(16) uint16_t index[4][8];
+      for (int k = 0; k < 4; ++k) {
+        const int at = (x + k) * PolarTableStride + y * 2;
+        __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[0] + at)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[1] + at)));
+        sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[2] + at)));
+        sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[3] + at)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[k]), _mm_add_epi8(sum, distanceOffset));
+      }
+      for (int row = 0; row < 8; ++row) {
+        const __m128i four = _mm_setr_epi32(static_cast<int>(texels[index[0][row]]), static_cast<int>(texels[index[1][row]]),
+                                            static_cast<int>(texels[index[2][row]]), static_cast<int>(texels[index[3][row]]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + row * FrameWidth), four);
+      }
     }
   }
 }
