@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "base/frame_buffer.h"
 #include "fx/lookup_tables.h"
 #include "fx_fixtures.h"
@@ -34,6 +39,31 @@ TEST(RingInterference, MaskIsTheExclusiveOrOfTwoMirroredPatterns) {
   // At centre 1 the ring pattern is on: the mask is 10 XOR the second pattern there.
   RingInterference(RingTable, 160, 100, 100, 50);
   EXPECT_EQ(InterferenceMask[100 * 320 + 160], 10 ^ RingTable[50 * 320 + 60]);
+}
+
+// The 32-byte form against the byte-at-a-time form on a table of random bytes (all
+// eight bits set here and there): centres apart, equal, side by side, at the edges.
+TEST(RingInterference, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(15);
+  static uint8_t table[320 * 200], expected[320 * 200];
+  for (uint8_t& entry : table) entry = static_cast<uint8_t>(random());
+  struct Centres {
+    uint16_t x1, y1, x2, y2;
+  };
+  std::vector<Centres> cases = {{0, 0, 319, 199}, {319, 199, 0, 0}, {160, 100, 160, 100}, {31, 5, 32, 6},
+                                {200, 120, 201, 119}, {33, 0, 0, 199}, {319, 0, 287, 0}};
+  for (int n = 0; n < 200; ++n) {
+    cases.push_back({uint16_t(random() % 320), uint16_t(random() % 200), uint16_t(random() % 320), uint16_t(random() % 200)});
+  }
+  int differ = 0;
+  for (const Centres& c : cases) {
+    RingInterferenceAs(PixelForm::OneAtATime, table, c.x1, c.y1, c.x2, c.y2);
+    std::copy(std::begin(InterferenceMask), std::end(InterferenceMask), expected);
+    RingInterferenceAs(PixelForm::Avx2, table, c.x1, c.y1, c.x2, c.y2);
+    differ += !std::equal(std::begin(InterferenceMask), std::end(InterferenceMask), expected);
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(RingInterference, CentresOffTheScreenAreTakenAsTheLastColumnOrRow) {
