@@ -102,8 +102,19 @@ int KeyFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
   }
   return i;
 }
+__attribute__((target("avx2"))) int KeyEightThenFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(s, _mm256_loadu_si256(at), _mm256_cmpeq_epi32(s, k)));
+  }
+  return i + KeyFour(target + i, source + i, count - i, key);
+}
 #else
 int ScaleFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int KeyEightThenFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int ScaleEightThenFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int AddFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int KeyFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
@@ -149,10 +160,20 @@ void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend)
       [a](uint32_t* target, const uint32_t* source, int count) { return AddFour(target, source, count, a); });
 }
 
-void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+void BlitKeyedAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+  const bool eight = form == PixelForm::Avx2 && PixelFormRuns(form);
+  const bool four = form != PixelForm::OneAtATime;
   ForEachVisiblePixel(
       picture, x, y, [key](uint32_t target, uint32_t source) { return source != key ? source : target; },
-      [key](uint32_t* target, const uint32_t* source, int count) { return KeyFour(target, source, count, key); });
+      [key, eight, four](uint32_t* target, const uint32_t* source, int count) {
+        return eight  ? KeyEightThenFour(target, source, count, key)
+               : four ? KeyFour(target, source, count, key)
+                      : 0;
+      });
+}
+
+void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+  BlitKeyedAs(WidestPixelForm(), picture, x, y, key);
 }
 
 void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value) {

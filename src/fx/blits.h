@@ -18,6 +18,8 @@ void BlitScaledAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, 
 void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend);
 // Copies every whole pixel that differs from key (all four bytes compared).
 void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key);
+// The same in a chosen form: one pixel, four (SSE2) or eight (AVX2) at a time.
+void BlitKeyedAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint32_t key);
 
 // Pixels x to x + n - 1 of row y become value; the part past the row's end is dropped.
 void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value);

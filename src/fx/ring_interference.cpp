@@ -96,11 +96,39 @@ void RingInterference(const uint8_t* table, uint16_t x1, uint16_t y1, uint16_t x
   RingInterferenceAs(WidestPixelForm(), table, x1, y1, x2, y2);
 }
 
-void InvertByMask(const uint32_t* source, MaskSense sense) {
+namespace {
+
+#if defined(__SSE2__)
+// Eight pixels at once: a mask byte of 0 widens to a lane of all ones.
+__attribute__((target("avx2"))) void InvertByMaskAvx2(const uint32_t* source, uint32_t flip) {
+  static_assert(FramePixels % 8 == 0);
+  const __m256i inverted = _mm256_set1_epi32(static_cast<int>(~flip)), zero = _mm256_setzero_si256();
+  for (int n = 0; n < FramePixels; n += 8) {
+    const __m256i mask = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(InterferenceMask + n)));
+    // (byte != 0 ? ~0 : 0) ^ flip is (byte == 0 ? ~0 : 0) ^ ~flip.
+    const __m256i selected = _mm256_xor_si256(_mm256_cmpeq_epi32(mask, zero), inverted);
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + n));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(FrameBuffer + n), _mm256_xor_si256(pixels, selected));
+  }
+}
+#endif
+
+}  // namespace
+
+void InvertByMaskAs(PixelForm form, const uint32_t* source, MaskSense sense) {
   // all ones where the pixel is inverted: the mask byte tested against zero, flipped for the other sense
   const uint32_t flip = sense == MaskSense::InvertWhereSet ? 0u : 0xFFFFFFFFu;
+#if defined(__SSE2__)
+  if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
+    InvertByMaskAvx2(source, flip);
+    return;
+  }
+#endif
+  (void)form;
   for (int n = 0; n < FramePixels; ++n) {
     const uint32_t selected = (InterferenceMask[n] != 0 ? 0xFFFFFFFFu : 0u) ^ flip;
     FrameBuffer[n] = source[n] ^ selected;
   }
 }
+
+void InvertByMask(const uint32_t* source, MaskSense sense) { InvertByMaskAs(WidestPixelForm(), source, sense); }

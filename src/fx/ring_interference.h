@@ -24,3 +24,5 @@ enum class MaskSense {
 // Every frame-buffer pixel n := source pixel n, with all 32 bits inverted
 // where the mask selects it under sense. source has 320 x 200 pixels.
 void InvertByMask(const uint32_t* source, MaskSense sense);
+// The same in a chosen form: a pixel at a time, or eight at once (AVX2).
+void InvertByMaskAs(PixelForm form, const uint32_t* source, MaskSense sense);

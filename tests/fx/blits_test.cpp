@@ -200,14 +200,18 @@ TEST(Blits, EveryByteAndParameterFollowTheChannelRule) {
 
 namespace {
 
-// The wide forms of the scaled blit against the one-pixel form: rows whose width
-// leaves eights, a four and single pixels, clipped at every edge, brightnesses past
-// 255 (whose products wrap) included.
-TEST(Blits, ScaledFormsSameAsOneAtATime) {
+// The wide forms of the scaled and keyed blits against the one-pixel forms: rows
+// whose width leaves eights, a four and single pixels, clipped at every edge,
+// brightnesses past 255 (whose products wrap) included, keys that a third of the
+// pixels equal and others that differ from them in one byte.
+TEST(Blits, ScaledAndKeyedFormsSameAsOneAtATime) {
   std::mt19937 random(263);
   std::vector<uint32_t> pixels(263 * 40);
   for (uint32_t& p : pixels) p = random();
   const Picture picture{263, 40, pixels.data()};
+  std::vector<uint32_t> keyedPixels(pixels);
+  for (size_t n = 0; n < keyedPixels.size(); n += 3) keyedPixels[n] = pixels[5];
+  const Picture keyed{263, 40, keyedPixels.data()};
   static uint32_t before[FramePixels], expected[FramePixels];
   for (uint32_t& p : before) p = random();
   struct Place {
@@ -224,6 +228,14 @@ TEST(Blits, ScaledFormsSameAsOneAtATime) {
         std::memcpy(expected, FrameBuffer, sizeof expected);
         std::memcpy(FrameBuffer, before, sizeof before);
         BlitScaledAs(form, picture, at.x, at.y, brightness);
+        differ += std::memcmp(expected, FrameBuffer, sizeof expected) != 0;
+      }
+      for (uint32_t key : {pixels[5], pixels[5] ^ 0x01000000u, 0u}) {
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitKeyedAs(PixelForm::OneAtATime, keyed, at.x, at.y, key);
+        std::memcpy(expected, FrameBuffer, sizeof expected);
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitKeyedAs(form, keyed, at.x, at.y, key);
         differ += std::memcmp(expected, FrameBuffer, sizeof expected) != 0;
       }
     }

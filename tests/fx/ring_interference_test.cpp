@@ -97,3 +97,24 @@ TEST(InvertByMask, InvertsAllFourBytesWhereSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The eight-pixel inversion against the one-pixel form, both senses, over a mask of
+// zeros and of bytes with each single bit set.
+TEST(InvertByMask, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(8);
+  std::vector<uint32_t> source(FramePixels), expected(FramePixels);
+  for (uint32_t& p : source) p = random();
+  for (int n = 0; n < FramePixels; ++n) InterferenceMask[n] = random() % 3 == 0 ? 0 : static_cast<uint8_t>(1u << (random() % 8));
+  for (MaskSense sense : {MaskSense::InvertWhereSet, MaskSense::InvertWhereClear}) {
+    InvertByMaskAs(PixelForm::OneAtATime, source.data(), sense);
+    std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+    FillFrame(0);
+    InvertByMaskAs(PixelForm::Avx2, source.data(), sense);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), FrameBuffer));
+  }
+}
+
+}  // namespace
