@@ -70,8 +70,12 @@ void PolarPatternSse2(const PolarStreams& streams, uint8_t offset, const uint32_
 
 }  // namespace
 
+bool PolarPatternDraws(const Picture& texture) {
+  return texture.pixels != nullptr && texture.width == 256 && texture.height == 256;
+}
+
 void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, const Picture& texture) {
-  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+  if (!PolarPatternDraws(texture)) return;
   const PolarStreams streams = StreamsOf(points);
 #if defined(__SSE2__)
   if (form != PixelForm::OneAtATime) {

@@ -18,6 +18,8 @@ struct PolarPoint {
 // and row (sum of the four angle bytes) mod 256. The texture is read with a
 // pitch of 256 and must be 256 x 256 pixels; one of any other size draws nothing.
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture);
+// Whether PolarPattern draws with texture (and then writes every byte of the frame).
+bool PolarPatternDraws(const Picture& texture);
 // The same in a chosen form: one pixel at a time, or eight of a column at once
 // (SSE2, which the AVX2 form runs as well).
 void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, const Picture& texture);

@@ -42,8 +42,10 @@ BlockChannel SetUpChannel(uint8_t tl, uint8_t tr, uint8_t bl) {
 
 }  // namespace
 
-void RenderWarpGridReadable(const Picture& texture) {
-  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+namespace {
+
+// keep is 0xFF000000 to keep each pixel's fourth byte, 0 to make it 0.
+void RenderWarpGridOneAtATime(const Picture& texture, uint32_t keep) {
   const uint32_t* texels = texture.pixels;
   for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
     for (int by = 0; by < WarpGridRows - 1; ++by) {
@@ -66,7 +68,7 @@ void RenderWarpGridReadable(const Picture& texture) {
           const uint32_t blue = ((texel & 0xFF) * cs >> 16) & 0xFF;
           const uint32_t green = (((texel >> 8) & 0xFF) * cs >> 16) & 0xFF;
           const uint32_t red = (((texel >> 16) & 0xFF) * cs >> 16) & 0xFF;
-          row[px] = (row[px] & 0xFF000000u) | blue | (green << 8) | (red << 16);
+          row[px] = (row[px] & keep) | blue | (green << 8) | (red << 16);
           cu += static_cast<uint32_t>(u.across);
           cv += static_cast<uint32_t>(v.across);
           cs += static_cast<uint32_t>(shade.across);
@@ -77,6 +79,13 @@ void RenderWarpGridReadable(const Picture& texture) {
       }
     }
   }
+}
+
+}  // namespace
+
+void RenderWarpGridReadable(const Picture& texture) {
+  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+  RenderWarpGridOneAtATime(texture, 0xFF000000u);
 }
 
 namespace {
@@ -108,9 +117,9 @@ inline __m128i Columns(int32_t across) {
   return _mm_set_epi32(static_cast<int>(3 * a), static_cast<int>(2 * a), static_cast<int>(a), 0);
 }
 
-void RenderWarpGridSse2(const Picture& texture) {
+void RenderWarpGridSse2(const Picture& texture, uint32_t keep) {
   const uint32_t* texels = texture.pixels;
-  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), kept = _mm_set1_epi32(static_cast<int>(keep));
   const __m128i texelRow = _mm_set1_epi32(0xFF00), texelColumn = _mm_set1_epi32(0xFF);
   for (int by = 0; by < WarpGridRows - 1; ++by) {
     for (int bx = 0; bx < WarpGridColumns - 1; ++bx) {
@@ -138,7 +147,7 @@ void RenderWarpGridSse2(const Picture& texture) {
         const __m128i shaded = ShadeTexels(fetched, cs);
         __m128i* target = reinterpret_cast<__m128i*>(row);
         const __m128i old = _mm_loadu_si128(target);
-        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(shaded, colour), _mm_andnot_si128(colour, old)));
+        _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(shaded, colour), _mm_and_si128(kept, old)));
         u.left -= u.down;
         v.left -= v.down;
         shade.left -= shade.down;
@@ -206,6 +215,7 @@ __attribute__((target("avx2"))) inline BlockChannels SetUpChannels(__m256i tl, _
 // is one step of the eight. The four pixels of a row of each block then stand in
 // the same lane of four registers, and a transposition puts the 32 pixels of the
 // screen row in order.
+template <bool KeepFourthByte>
 __attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) {
   const uint32_t* texels = texture.pixels;
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
@@ -252,7 +262,11 @@ __attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) 
             _mm256_permute2x128_si256(blocks04, blocks15, 0x31), _mm256_permute2x128_si256(blocks26, blocks37, 0x31)};
         for (int k = 0; k < 4; ++k) {
           __m256i* target = reinterpret_cast<__m256i*>(row + 8 * k);
-          _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_loadu_si256(target), pixels[k], colour));
+          if (KeepFourthByte) {
+            _mm256_storeu_si256(target, _mm256_blendv_epi8(_mm256_loadu_si256(target), pixels[k], colour));
+          } else {
+            _mm256_storeu_si256(target, _mm256_and_si256(pixels[k], colour));
+          }
         }
         u.left = _mm256_sub_epi32(u.left, u.down);
         v.left = _mm256_sub_epi32(v.left, v.down);
@@ -263,22 +277,43 @@ __attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) 
 }
 #endif
 
-}  // namespace
-
-void RenderWarpGridAs(PixelForm form, const Picture& texture) {
-  if (texture.pixels == nullptr || texture.width != 256 || texture.height != 256) return;
+void RenderWarpGridWith(PixelForm form, const Picture& texture, uint32_t keep) {
 #if defined(__SSE2__)
   if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
-    RenderWarpGridAvx2(texture);
+    if (keep != 0) {
+      RenderWarpGridAvx2<true>(texture);
+    } else {
+      RenderWarpGridAvx2<false>(texture);
+    }
     return;
   }
   if (form != PixelForm::OneAtATime) {
-    RenderWarpGridSse2(texture);
+    RenderWarpGridSse2(texture, keep);
     return;
   }
 #endif
   (void)form;
-  RenderWarpGridReadable(texture);
+  RenderWarpGridOneAtATime(texture, keep);
+}
+
+bool Drawable(const Picture& texture) {
+  return texture.pixels != nullptr && texture.width == 256 && texture.height == 256;
+}
+
+}  // namespace
+
+void RenderWarpGridAs(PixelForm form, const Picture& texture) {
+  if (Drawable(texture)) RenderWarpGridWith(form, texture, 0xFF000000u);
 }
 
 void RenderWarpGrid(const Picture& texture) { RenderWarpGridAs(WidestPixelForm(), texture); }
+
+void RenderWarpGridOverBlackAs(PixelForm form, const Picture& texture) {
+  if (Drawable(texture)) {
+    RenderWarpGridWith(form, texture, 0);
+  } else {
+    FillFrame(0);
+  }
+}
+
+void RenderWarpGridOverBlack(const Picture& texture) { RenderWarpGridOverBlackAs(WidestPixelForm(), texture); }

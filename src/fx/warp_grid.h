@@ -37,3 +37,8 @@ void RenderWarpGridReadable(const Picture& texture);
 // The same in a chosen form: four pixels at once (SSE2) or two blocks' rows of
 // eight (AVX2); the one-at-a-time form is the one above.
 void RenderWarpGridAs(PixelForm form, const Picture& texture);
+
+// The frame FillFrame(0) and then RenderWarpGrid leave, in one pass: every pixel from
+// the grid with a fourth byte 0 (with a texture of another size, a frame all 0).
+void RenderWarpGridOverBlack(const Picture& texture);
+void RenderWarpGridOverBlackAs(PixelForm form, const Picture& texture);

@@ -176,9 +176,38 @@ TEST_P(WarpGridForms, SameAsWrittenOutOnRandomGrids) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wide, WarpGridForms, testing::Values(PixelForm::Sse2, PixelForm::Avx2),
+// Over black in one pass: the same frame as a clear to 0 and the renderer, over a
+// frame of noise; a texture of another size leaves the frame cleared.
+TEST_P(WarpGridForms, OverBlackSameAsClearThenRender) {
+  if (!PixelFormRuns(GetParam())) GTEST_SKIP() << "this processor lacks the form";
+  std::mt19937 random(5);
+  const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, [](int c, int r) {
+    return static_cast<uint32_t>(r * 256 + c) * 2654435761u;
+  });
+  std::vector<uint32_t> expected(FramePixels);
+  for (int round = 0; round < 8; ++round) {
+    for (WarpCell& cell : WarpGrid) {
+      const uint32_t bits = random();
+      cell = WarpCell{uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), 0};
+    }
+    FillFrame(0);
+    RenderWarpGridAs(GetParam(), texture.picture);
+    std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+    for (uint32_t& p : FrameBuffer) p = static_cast<uint32_t>(random());
+    RenderWarpGridOverBlackAs(GetParam(), texture.picture);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), FrameBuffer)) << "round " << round;
+  }
+  const fxtest::OwnedPicture wide = fxtest::MakeOwned(512, 128, fxtest::TexturePixel);
+  FillFrame(0x77);
+  RenderWarpGridOverBlackAs(GetParam(), wide.picture);
+  EXPECT_TRUE(std::all_of(FrameBuffer, FrameBuffer + FramePixels, [](uint32_t p) { return p == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wide, WarpGridForms, testing::Values(PixelForm::OneAtATime, PixelForm::Sse2, PixelForm::Avx2),
                          [](const testing::TestParamInfo<PixelForm>& info) {
-                           return std::string(info.param == PixelForm::Avx2 ? "Avx2" : "Sse2");
+                           return std::string(info.param == PixelForm::OneAtATime ? "OneAtATime"
+                                              : info.param == PixelForm::Avx2     ? "Avx2"
+                                                                                  : "Sse2");
                          });
 
 }  // namespace
