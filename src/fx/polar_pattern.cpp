@@ -4,7 +4,7 @@
 #include "fx/lookup_tables.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -66,6 +66,35 @@ void PolarPatternSse2(const PolarStreams& streams, uint8_t offset, const uint32_
     }
   }
 }
+
+// Eight columns together where the processor has AVX2: each row's eight texels are
+// stored at once.
+__attribute__((target("avx2"))) void PolarPatternAvx2(const PolarStreams& streams, uint8_t offset, const uint32_t* texels) {
+  static_assert(FrameWidth % 8 == 0);
+  const __m128i distanceOffset = _mm_set1_epi16(offset);
+  for (int x = 0; x < FrameWidth; x += 8) {
+    uint32_t* target = FrameBuffer + x;
+    for (int y = 0; y < FrameHeight; y += 8, target += 8 * FrameWidth) {
+      alignas(16) uint16_t index[8][8];
+      for (int k = 0; k < 8; ++k) {
+        const int at = (x + k) * PolarTableStride + y * 2;
+        __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[0] + at)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[1] + at)));
+        sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[2] + at)));
+        sum = _mm_add_epi8(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(streams.columns[3] + at)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index[k]), _mm_add_epi8(sum, distanceOffset));
+      }
+      for (int row = 0; row < 8; ++row) {
+        const __m256i eight = _mm256_setr_epi32(
+            static_cast<int>(texels[index[0][row]]), static_cast<int>(texels[index[1][row]]),
+            static_cast<int>(texels[index[2][row]]), static_cast<int>(texels[index[3][row]]),
+            static_cast<int>(texels[index[4][row]]), static_cast<int>(texels[index[5][row]]),
+            static_cast<int>(texels[index[6][row]]), static_cast<int>(texels[index[7][row]]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + row * FrameWidth), eight);
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
@@ -78,6 +107,10 @@ void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, 
   if (!PolarPatternDraws(texture)) return;
   const PolarStreams streams = StreamsOf(points);
 #if defined(__SSE2__)
+  if (form == PixelForm::Avx2 && PixelFormRuns(form)) {
+    PolarPatternAvx2(streams, offset, texture.pixels);
+    return;
+  }
   if (form != PixelForm::OneAtATime) {
     PolarPatternSse2(streams, offset, texture.pixels);
     return;
