@@ -31,5 +31,6 @@ void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value);
 void BlurRows();
 // The same as calling BlurRows passes times, computed in one sweep.
 void BlurRowsRepeated(int passes);
-// The same in a chosen form (the two wide forms run the same four-pixel code).
+// The same in a chosen form: passes one after another in plain chains, or up to 20
+// at once in register lanes (SSE2; the AVX2 form moves the lanes in one step).
 void BlurRowsRepeatedAs(PixelForm form, int passes);

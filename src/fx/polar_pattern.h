@@ -20,6 +20,6 @@ struct PolarPoint {
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture);
 // Whether PolarPattern draws with texture (and then writes every byte of the frame).
 bool PolarPatternDraws(const Picture& texture);
-// The same in a chosen form: one pixel at a time, or eight of a column at once
-// (SSE2, which the AVX2 form runs as well).
+// The same in a chosen form: one pixel at a time, or eight pixels of each of four
+// columns (SSE2) or eight columns (AVX2) at once.
 void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, const Picture& texture);
