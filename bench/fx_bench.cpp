@@ -67,7 +67,18 @@ void BM_BlurRows(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_BlurRows)->Arg(1)->Arg(17)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlurRows)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(9)->Arg(17)->Unit(benchmark::kMicrosecond);
+
+// The one-pixel-at-a-time form, for comparison.
+void BM_BlurRowsPlain(benchmark::State& state) {
+  BlitKeyed(Inputs().picture, 0, 0, 0);
+  const int passes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    BlurRowsRepeatedAs(PixelForm::OneAtATime, passes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BlurRowsPlain)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(9)->Arg(17)->Unit(benchmark::kMicrosecond);
 
 void BM_RotoZoom(benchmark::State& state) {
   const Picture& picture = Inputs().picture;

@@ -135,7 +135,7 @@ void DrawTunnel(uint16_t order, uint16_t) {
   // The grid's shade bytes of the tunnel's last frame (the one at its end order) stay
   // for the warped grid, which writes only u and v.
   if (Drawing || order == EndOrder(SceneTunnel)) CastTunnelGrid(EyePosition, EyeMatrix);
-  if (Drawing) RenderWarpGrid(Pictures[PictureTunnel]);
+  if (Drawing) RenderWarpGridOverBlack(Pictures[PictureTunnel]);
   const int n = Counters.step;
   EyePosition.x = static_cast<float>(SineTableAt(4 * n));
   EyePosition.y = static_cast<float>(SineTableAt(n));
@@ -148,7 +148,7 @@ void DrawTunnel(uint16_t order, uint16_t) {
 void DrawWarpedGrid(uint16_t order, uint16_t row) {
   if (Drawing) {
     SineWarpGrid(Counters.k1, Counters.k2);
-    RenderWarpGrid(Pictures[PictureGrid]);
+    RenderWarpGridOverBlack(Pictures[PictureGrid]);
     RenderScene(Scenes[ModelSpin1], 0, static_cast<uint16_t>((order - FirstOrder(SceneWarpedGrid)) * PatternRows + row), FrameBuffer);
     if (order == OrderOf(GridBlurOrder)) BlurRowsTimes(BlurPasses(row, 2));
   }
@@ -161,7 +161,11 @@ void DrawRings(uint16_t order, uint16_t row) {
     uint16_t x1, y1, x2, y2;
     InterferenceCentres(Counters.time, &x1, &y1, &x2, &y2);
     RingInterference(RingTable, x1, y1, x2, y2);
-    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf1])) InvertByMask(picture, MaskSense::InvertWhereSet);
+    if (const uint32_t* picture = FullScreenPixels(Pictures[PictureInterf1])) {
+      InvertByMask(picture, MaskSense::InvertWhereSet);
+    } else {
+      FillFrame(0);  // the frame is not cleared before this scene
+    }
     if (FlashRow(SceneRings, order, row)) Flash();
   }
   Counters.time += 2;
@@ -179,6 +183,7 @@ void DrawPolar(uint16_t order, uint16_t row) {
   if (Drawing && FlashRow(ScenePolar, order, row)) {
     Flash();
   } else if (Drawing) {
+    if (!PolarPatternDraws(Pictures[PicturePotential])) FillFrame(0);  // the frame is not cleared before this scene
     PolarPattern(points, Counters.offset, Pictures[PicturePotential]);
     RenderScene(Scenes[ModelSpin2], 0, static_cast<uint16_t>((order - FirstOrder(ScenePolar)) * PatternRows + row), FrameBuffer);
   }
@@ -208,7 +213,7 @@ void DrawPlane(uint16_t, uint16_t) {
   EyeMatrix = MatRotateXYZ(MatIdentity(), EyeAngles);
   if (Drawing) {
     CastPlaneGrid(EyePosition, EyeMatrix);
-    RenderWarpGrid(Pictures[PicturePlane]);
+    RenderWarpGridOverBlack(Pictures[PicturePlane]);
   }
   EyePosition.x = static_cast<float>(static_cast<double>(EyePosition.x) - 1.0);
   EyePosition.z = static_cast<float>(static_cast<double>(EyePosition.z) - 1.0);
@@ -329,6 +334,13 @@ void StartScene(int scene) {
       break;
     case SceneParticles: LastGlowPoint = 100; break;
     default: break;
+  }
+}
+
+bool SceneCoversFrame(int scene) {
+  switch (scene) {
+    case SceneTunnel: case SceneWarpedGrid: case SceneRings: case ScenePolar: case SceneBands: case ScenePlane: return true;
+    default: return false;
   }
 }
 

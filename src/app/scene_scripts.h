@@ -1,7 +1,8 @@
 #pragma once
 // What each scene of the show's table draws in one frame for a music position, and
 // the counters that move its animation. Every script starts on a frame just
-// cleared to black and ends before presentation.
+// cleared to black (or, for the scenes SceneCoversFrame names, on any frame) and ends
+// before presentation.
 #include <cstdint>
 
 #include "app/show_table.h"
@@ -15,6 +16,10 @@ extern Matrix4 EyeMatrix;
 
 // Sets the counters of scene (1 to SceneCount) to their starting values.
 void StartScene(int scene);
+// True for the scenes whose every frame writes each byte of the frame buffer before
+// reading any: the frame comes out the same whatever the frame buffer held, so the
+// frame loop need not clear it first.
+bool SceneCoversFrame(int scene);
 // Draws scene's frame for (order, row) and advances its counters: all of it, except
 // the flashes that come after a pacing wait placed before them (the plane's).
 void DrawScene(int scene, uint16_t order, uint16_t row);

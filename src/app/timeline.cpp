@@ -79,7 +79,8 @@ void RunScene(int scene) {
       if (order == facts.endOrder) return;
       continue;
     }
-    FillFrame(0);
+    // A scene that writes every byte of the frame itself needs no clear first.
+    if (!SceneCoversFrame(scene)) FillFrame(0);
     if (paced) startPacedFrame();
     DrawScene(scene, order, row);
     if (facts.wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);

@@ -8,6 +8,11 @@ void ConvertFrame(const uint32_t* source, uint8_t* destination, int32_t pitch, u
   uint8_t* row = destination;
   switch (depth) {
     case 32:
+      // Rows without padding are one run: one copy, which the library does faster.
+      if (pitch == static_cast<int32_t>(width * 4)) {
+        std::memcpy(destination, source, static_cast<size_t>(width) * 4 * height);
+        break;
+      }
       for (uint32_t y = 0; y < height; ++y, row += pitch, source += width) {
         std::memcpy(row, source, static_cast<size_t>(width) * 4);
       }

@@ -11,8 +11,13 @@
 namespace {
 constexpr int32_t MaxPitch = 4096;
 constexpr uint32_t MaxRows = 256;
-uint8_t BackSurface[MaxPitch * MaxRows];
-uint8_t FrontSurface[MaxPitch * MaxRows];
+uint8_t SurfaceA[MaxPitch * MaxRows];
+uint8_t SurfaceB[MaxPitch * MaxRows];
+// A flip swaps the two, as a flipping display does: every present rewrites the same
+// part of the back surface (the frame's rows at the granted depth), and the rest of
+// both stays zero, so the back surface needs no copy of the frame it showed.
+uint8_t* BackSurface = SurfaceA;
+uint8_t* FrontSurface = SurfaceB;
 uint32_t SurfaceWidth = 0, SurfaceHeight = 0;
 int32_t SurfacePitch = 0;
 uint8_t SurfaceBits = 0;
@@ -22,7 +27,9 @@ bool QueueFlips = false;
 bool FlipQueued = false;
 
 void ShowBackSurface() {
-  std::memcpy(FrontSurface, BackSurface, static_cast<size_t>(SurfacePitch) * SurfaceHeight);
+  uint8_t* const shown = BackSurface;
+  BackSurface = FrontSurface;
+  FrontSurface = shown;
   FrontDepth = DisplayDepth;
   ++FramesPresented;
 }
@@ -83,8 +90,8 @@ bool SetHeadlessSurface(uint16_t width, uint16_t height, uint8_t bitsPerPixel) {
   SurfacePitch = pitch;
   SurfaceBits = bitsPerPixel;
   FlipQueued = false;
-  std::memset(BackSurface, 0, sizeof BackSurface);
-  std::memset(FrontSurface, 0, sizeof FrontSurface);
+  std::memset(SurfaceA, 0, sizeof SurfaceA);
+  std::memset(SurfaceB, 0, sizeof SurfaceB);
   return true;
 }
 
@@ -119,8 +126,8 @@ void ResetHeadlessSurface() {
   FramesPresented = 0;
   QueueFlips = false;
   FlipQueued = false;
-  std::memset(BackSurface, 0, sizeof BackSurface);
-  std::memset(FrontSurface, 0, sizeof FrontSurface);
+  std::memset(SurfaceA, 0, sizeof SurfaceA);
+  std::memset(SurfaceB, 0, sizeof SurfaceB);
 }
 
 PresentedFrame LastPresentedFrame() {

@@ -3,7 +3,7 @@
 #include "base/frame_buffer.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -66,6 +66,22 @@ int ScaleFour(uint32_t* target, const uint32_t* source, int count, uint32_t b) {
   return i;
 }
 
+// The same eight pixels at a time where the processor has AVX2 (the 256-bit unpacks
+// and the pack work within each half, so the pixels keep their order), then four.
+__attribute__((target("avx2"))) int ScaleEightThenFour(uint32_t* target, const uint32_t* source, int count, uint32_t b) {
+  const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(static_cast<short>(b));
+  const __m256i mask = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), factor), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), factor), 8);
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), _mm256_packus_epi16(lo, hi), mask));
+  }
+  return i + ScaleFour(target + i, source + i, count - i, b);
+}
+
 // A sum above 255 is 255 whatever the addend past 255, so the addend saturates too.
 int AddFour(uint32_t* target, const uint32_t* source, int count, uint32_t a) {
   const Four addend = _mm_set1_epi8(static_cast<char>(a > 255 ? 255 : a));
@@ -86,16 +102,30 @@ int KeyFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
   }
   return i;
 }
+__attribute__((target("avx2"))) int KeyEightThenFour(uint32_t* target, const uint32_t* source, int count, uint32_t key) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    __m256i* at = reinterpret_cast<__m256i*>(target + i);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(s, _mm256_loadu_si256(at), _mm256_cmpeq_epi32(s, k)));
+  }
+  return i + KeyFour(target + i, source + i, count - i, key);
+}
 #else
 int ScaleFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int KeyEightThenFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
+int ScaleEightThenFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int AddFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int KeyFour(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 #endif
 
 }  // namespace
 
-void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
+void BlitScaledAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
   const uint32_t b = brightness;
+  const bool eight = form == PixelForm::Avx2 && PixelFormRuns(form);
+  const bool four = form != PixelForm::OneAtATime;
   ForEachVisiblePixel(
       picture, x, y,
       [b](uint32_t target, uint32_t source) {
@@ -104,7 +134,15 @@ void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightnes
         const uint32_t red = (((source >> 16) & 0xFF) * b >> 8) & 0xFF;
         return (target & FourthByte) | blue | (green << 8) | (red << 16);
       },
-      [b](uint32_t* target, const uint32_t* source, int count) { return ScaleFour(target, source, count, b); });
+      [b, eight, four](uint32_t* target, const uint32_t* source, int count) {
+        return eight  ? ScaleEightThenFour(target, source, count, b)
+               : four ? ScaleFour(target, source, count, b)
+                      : 0;
+      });
+}
+
+void BlitScaled(const Picture& picture, int16_t x, int16_t y, uint16_t brightness) {
+  BlitScaledAs(WidestPixelForm(), picture, x, y, brightness);
 }
 
 void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend) {
@@ -122,10 +160,20 @@ void BlitAdditive(const Picture& picture, int16_t x, int16_t y, uint16_t addend)
       [a](uint32_t* target, const uint32_t* source, int count) { return AddFour(target, source, count, a); });
 }
 
-void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+void BlitKeyedAs(PixelForm form, const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+  const bool eight = form == PixelForm::Avx2 && PixelFormRuns(form);
+  const bool four = form != PixelForm::OneAtATime;
   ForEachVisiblePixel(
       picture, x, y, [key](uint32_t target, uint32_t source) { return source != key ? source : target; },
-      [key](uint32_t* target, const uint32_t* source, int count) { return KeyFour(target, source, count, key); });
+      [key, eight, four](uint32_t* target, const uint32_t* source, int count) {
+        return eight  ? KeyEightThenFour(target, source, count, key)
+               : four ? KeyFour(target, source, count, key)
+                      : 0;
+      });
+}
+
+void BlitKeyed(const Picture& picture, int16_t x, int16_t y, uint32_t key) {
+  BlitKeyedAs(WidestPixelForm(), picture, x, y, key);
 }
 
 void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value) {
@@ -133,169 +181,4 @@ void HLine(uint16_t y, uint16_t x, uint16_t n, uint32_t value) {
   const int end = x + n > FrameWidth ? FrameWidth : x + n;
   uint32_t* row = FrameBuffer + y * FrameWidth;
   for (int i = x; i < end; ++i) row[i] = value;
-}
-
-namespace {
-
-constexpr int BlurFirst = 1;
-constexpr int BlurEnd = FramePixels - FrameWidth;  // the last row is left alone
-
-// Channel-wise floor((a + b) / 2) of blue, green and red, fourth byte 0.
-inline uint32_t AverageColour(uint32_t a, uint32_t b) {
-  return (a & b & 0x00FFFFFFu) + (((a ^ b) & 0x00FEFEFEu) >> 1);
-}
-
-// The same for colours whose fourth bytes are already 0.
-inline uint32_t AverageClearColour(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) & 0x00FEFEFEu) >> 1); }
-
-}  // namespace
-
-void BlurRows() {
-  uint32_t left = FrameBuffer[BlurFirst - 1];
-  for (int n = BlurFirst; n < BlurEnd; ++n) {
-    left = AverageColour(left, FrameBuffer[n + 1]);
-    FrameBuffer[n] = left;
-  }
-}
-
-namespace {
-
-// Runs G passes in one sweep: pass q trails pass q - 1 by one pixel and takes
-// its right neighbour straight from it, so only the last pass writes memory
-// and the G dependency chains overlap instead of running one after another.
-// Channel values are exactly those of G separate passes.
-template <int G>
-void BlurPassGroup() {
-  uint32_t* const pixels = FrameBuffer;
-  constexpr int Last = BlurEnd - 1;  // the last pixel a pass writes
-  const uint32_t edge = pixels[BlurEnd] & 0x00FFFFFFu;  // never written: feeds the last pixel of every pass
-  uint32_t left[G];
-  for (int q = 0; q < G; ++q) left[q] = pixels[0] & 0x00FFFFFFu;
-  // Step s: pass q works on pixel s - q.
-  auto edgeStep = [&](int s) {
-    uint32_t right = s + 1 <= BlurEnd ? pixels[s + 1] & 0x00FFFFFFu : edge;
-    for (int q = 0; q < G; ++q) {
-      const int n = s - q;
-      if (n < BlurFirst) break;
-      if (n > Last) {
-        right = edge;
-        continue;
-      }
-      left[q] = AverageClearColour(left[q], right);
-      right = left[q];
-      if (q == G - 1) pixels[n] = right;
-    }
-  };
-  for (int s = BlurFirst; s < BlurFirst + G - 1; ++s) edgeStep(s);
-  for (int s = BlurFirst + G - 1; s <= Last; ++s) {
-    uint32_t right = pixels[s + 1] & 0x00FFFFFFu;
-    for (int q = 0; q < G; ++q) {
-      left[q] = AverageClearColour(left[q], right);
-      right = left[q];
-    }
-    pixels[s - (G - 1)] = right;
-  }
-  for (int s = Last + 1; s < Last + G; ++s) edgeStep(s);
-}
-
-#if defined(__SSE2__)
-// Channel-wise floor((a + b) / 2) of four pixels: the byte average rounds up, so
-// one comes off where the sum is odd.
-inline __m128i AverageFour(__m128i a, __m128i b) {
-  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
-}
-
-// G passes in one sweep as above, but with pass q trailing pass q - 1 by two
-// pixels: the right neighbour pass q needs was then made by pass q - 1 a step
-// earlier, so every pass of a step works at once, each in a lane of up to three
-// registers (lane 0 of the first holds pass 0). A step moves the lanes up by one,
-// the next source pixel entering lane 0, and averages. The steps where some pass
-// lies before its first pixel or past its last one go pass by pass.
-template <int G>
-void BlurPassLanes() {
-  static_assert(G >= 1 && G <= 12);
-  constexpr int Registers = (G + 3) / 4;
-  uint32_t* const pixels = FrameBuffer;
-  constexpr int Last = BlurEnd - 1;
-  constexpr int Lag = 2 * (G - 1);  // the last pass is this many pixels behind the first
-  const uint32_t edge = pixels[BlurEnd] & 0x00FFFFFFu;
-  alignas(16) uint32_t left[4 * Registers] = {};
-  for (int q = 0; q < G; ++q) left[q] = pixels[0] & 0x00FFFFFFu;
-  // Step s: pass q works on pixel s - 2q, taking pixel s - 2q + 1 of pass q - 1,
-  // which that pass made in step s - 1 (so the passes go from the last down).
-  auto edgeStep = [&](int s) {
-    for (int q = G - 1; q >= 0; --q) {
-      const int n = s - 2 * q;
-      if (n < BlurFirst || n > Last) continue;
-      const uint32_t right = q == 0 ? pixels[n + 1] & 0x00FFFFFFu : (n == Last ? edge : left[q - 1]);
-      left[q] = AverageClearColour(left[q], right);
-      if (q == G - 1) pixels[n] = left[q];
-    }
-  };
-  for (int s = BlurFirst; s < BlurFirst + Lag; ++s) edgeStep(s);
-  __m128i lanes[Registers];
-  for (int k = 0; k < Registers; ++k) lanes[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(left + 4 * k));
-  for (int s = BlurFirst + Lag; s <= Last; ++s) {
-    __m128i right[Registers];
-    right[0] = _mm_or_si128(_mm_slli_si128(lanes[0], 4),
-                            _mm_cvtsi32_si128(static_cast<int>(pixels[s + 1] & 0x00FFFFFFu)));
-    for (int k = 1; k < Registers; ++k) right[k] = _mm_or_si128(_mm_slli_si128(lanes[k], 4), _mm_srli_si128(lanes[k - 1], 12));
-    for (int k = 0; k < Registers; ++k) lanes[k] = AverageFour(lanes[k], right[k]);
-    pixels[s - Lag] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(lanes[(G - 1) / 4], 4 * ((G - 1) % 4))));
-  }
-  for (int k = 0; k < Registers; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(left + 4 * k), lanes[k]);
-  for (int s = Last + 1; s <= Last + Lag; ++s) edgeStep(s);
-}
-#endif
-
-#if defined(__SSE2__)
-constexpr int BlurGroupLimit = 12;  // three registers of lanes
-#else
-constexpr int BlurGroupLimit = 8;  // more chains than this run out of registers
-#endif
-
-void BlurPasses(int group) {
-#if defined(__SSE2__)
-  switch (group) {
-    case 12: BlurPassLanes<12>(); break;
-    case 11: BlurPassLanes<11>(); break;
-    case 10: BlurPassLanes<10>(); break;
-    case 9: BlurPassLanes<9>(); break;
-    case 1: BlurPassLanes<1>(); break;
-    case 2: BlurPassLanes<2>(); break;
-    case 3: BlurPassLanes<3>(); break;
-    case 4: BlurPassLanes<4>(); break;
-    case 5: BlurPassLanes<5>(); break;
-    case 6: BlurPassLanes<6>(); break;
-    case 7: BlurPassLanes<7>(); break;
-    case 8: BlurPassLanes<8>(); break;
-    default: break;
-  }
-  return;
-#endif
-  switch (group) {
-    case 1: BlurPassGroup<1>(); break;
-    case 2: BlurPassGroup<2>(); break;
-    case 3: BlurPassGroup<3>(); break;
-    case 4: BlurPassGroup<4>(); break;
-    case 5: BlurPassGroup<5>(); break;
-    case 6: BlurPassGroup<6>(); break;
-    case 7: BlurPassGroup<7>(); break;
-    case 8: BlurPassGroup<8>(); break;
-    default: break;
-  }
-}
-
-}  // namespace
-
-void BlurRowsRepeated(int passes) {
-  // Groups of nearly equal size: 17 passes run as 9 + 8 (or 6 + 6 + 5), not
-  // 12 + 5 (or 8 + 8 + 1), since a small group is bound by its chain's latency
-  // rather than its work.
-  const int groups = (passes + BlurGroupLimit - 1) / BlurGroupLimit;
-  for (int g = 0; g < groups; ++g) {
-    const int group = passes / (groups - g) + (passes % (groups - g) != 0 ? 1 : 0);
-    BlurPasses(group);
-    passes -= group;
-  }
 }

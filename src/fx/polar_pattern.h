@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "formats/picture.h"
+#include "fx/pixel_forms.h"
 
 // A point (x, y) acts as a centre at screen position (320 - x, 200 - y).
 // x may be 0 to 255; y at most 200 (a larger y is taken as 200).
@@ -17,3 +18,8 @@ struct PolarPoint {
 // and row (sum of the four angle bytes) mod 256. The texture is read with a
 // pitch of 256 and must be 256 x 256 pixels; one of any other size draws nothing.
 void PolarPattern(const PolarPoint points[4], uint8_t offset, const Picture& texture);
+// Whether PolarPattern draws with texture (and then writes every byte of the frame).
+bool PolarPatternDraws(const Picture& texture);
+// The same in a chosen form: one pixel at a time, or eight pixels of each of four
+// columns (SSE2) or eight columns (AVX2) at once.
+void PolarPatternAs(PixelForm form, const PolarPoint points[4], uint8_t offset, const Picture& texture);

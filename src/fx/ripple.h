@@ -2,6 +2,8 @@
 // A full-screen picture seen through rippled glass, drawn into the work buffer.
 #include <cstdint>
 
+#include "fx/pixel_forms.h"
+
 // With s = WaveTable[c] and W(m) = WaveTable[(m >> 4) mod 256], the height field is
 // H(x, y) = (W((x - a) s) + W((y - b) s)) >> 1, and work-buffer pixel (x, y),
 // for x below 319 and y below 199, becomes source pixel
@@ -11,3 +13,6 @@
 // Column 319 and row 199 of the work buffer are left as they were.
 // source has 320 x 200 pixels, pitch 320.
 void RippleDistort(const uint32_t* source, uint8_t a, uint8_t b, uint8_t c);
+// The same in a chosen form: one pixel at a time, or eight of a row at once (AVX2;
+// the SSE2 form is the one-at-a-time one).
+void RippleDistortAs(PixelForm form, const uint32_t* source, uint8_t a, uint8_t b, uint8_t c);

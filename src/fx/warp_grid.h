@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "formats/picture.h"
+#include "fx/pixel_forms.h"
 
 constexpr int WarpGridColumns = 81;  // grid point (i, j) belongs to screen pixel (4i, 4j)
 constexpr int WarpGridRows = 51;
@@ -31,5 +32,13 @@ uint8_t WrapCorrection(uint8_t a, uint8_t b);
 void RenderWarpGrid(const Picture& texture);
 
 // The same, one pixel and channel at a time as the steps are written out; the
-// one above does four pixels at once where the processor can.
+// one above does four or eight pixels at once where the processor can.
 void RenderWarpGridReadable(const Picture& texture);
+// The same in a chosen form: four pixels at once (SSE2) or two blocks' rows of
+// eight (AVX2); the one-at-a-time form is the one above.
+void RenderWarpGridAs(PixelForm form, const Picture& texture);
+
+// The frame FillFrame(0) and then RenderWarpGrid leave, in one pass: every pixel from
+// the grid with a fourth byte 0 (with a texture of another size, a frame all 0).
+void RenderWarpGridOverBlack(const Picture& texture);
+void RenderWarpGridOverBlackAs(PixelForm form, const Picture& texture);

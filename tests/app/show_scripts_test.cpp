@@ -350,3 +350,54 @@ TEST_F(SceneScripts, ShakingRepeatsFromRunToRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scenes the frame loop does not clear for draw the same frame over any frame:
+// each is drawn from the same state over black and over noise, on rows with and
+// without flashes, and with each picture it covers the frame with swapped for one
+// of another size (the scene then clears the frame itself).
+TEST_F(SceneScripts, ScenesThatCoverTheFrameDrawTheSameOverAnyFrame) {
+  struct Case {
+    int scene;
+    uint16_t order;
+    int picture;  // swapped for one of another size in a second round
+  };
+  const Case cases[] = {{7, 10, PictureTunnel}, {8, 14, PictureGrid},      {9, 16, PictureInterf1},
+                        {10, 18, PicturePotential}, {11, 22, PictureInterf2}, {12, 24, PicturePlane}};
+  static uint32_t work[FramePixels];
+  static WarpCell grid[WarpGridColumns * WarpGridRows];
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SceneCoversFrame(c.scene)) << c.scene;
+    for (bool swapped : {false, true}) {
+      Picture other = MakePicture(100, 100);
+      if (swapped) std::swap(other, Pictures[c.picture]);
+      for (uint16_t row : {0, 8, 33}) {
+        SCOPED_TRACE(testing::Message() << "scene " << c.scene << " row " << row << (swapped ? ", picture swapped" : ""));
+        const Vector3 eye = EyePosition, angles = EyeAngles;
+        std::copy(WorkBuffer, WorkBuffer + FramePixels, work);
+        std::copy(std::begin(WarpGrid), std::end(WarpGrid), grid);
+        std::vector<uint32_t> frames[2];
+        for (int over = 0; over < 2; ++over) {
+          EyePosition = eye;
+          EyeAngles = angles;
+          std::copy(work, work + FramePixels, WorkBuffer);
+          std::copy(std::begin(grid), std::end(grid), WarpGrid);
+          StartScene(c.scene);
+          ResetShowRandom();
+          ClearFrameRandoms();
+          for (int n = 0; n < FramePixels; ++n) FrameBuffer[n] = over == 0 ? 0u : static_cast<uint32_t>(n) * 2654435761u;
+          DrawScene(c.scene, c.order, row);
+          DrawSceneFlashes(c.scene, c.order, row);
+          frames[over] = Frame();
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+      }
+      if (swapped) std::swap(other, Pictures[c.picture]);
+      FreePicture(&other);
+    }
+  }
+  for (int scene : {1, 3, 13, 14, 15, 19}) EXPECT_FALSE(SceneCoversFrame(scene)) << scene;
+}
+
+}  // namespace

@@ -56,6 +56,18 @@ TEST(ConvertFrame, ThirtyTwoBitsCopyAllFourBytes) {
   EXPECT_EQ(0, std::memcmp(out, expected, sizeof out));
 }
 
+// Rows without padding, as the headless surface has them: the rows follow each
+// other, and nothing past the last is written.
+TEST(ConvertFrame, ThirtyTwoBitsWithoutPaddingCopyEveryRow) {
+  uint32_t source[3 * 5];
+  for (uint32_t i = 0; i < 15; ++i) source[i] = i * 2654435761u;
+  uint8_t out[3 * 5 * 4 + 4];
+  std::memset(out, 0xAA, sizeof out);
+  ConvertFrame(source, out, 5 * 4, 5, 3, 32);
+  EXPECT_EQ(0, std::memcmp(out, source, sizeof source));
+  for (int i = 60; i < 64; ++i) EXPECT_EQ(out[i], 0xAA);
+}
+
 // A whole frame into a surface whose rows are wider than the pixels: every row
 // lands at its own pitch and the padding keeps what was there.
 class ConvertWithPadding : public testing::TestWithParam<uint8_t> {};

@@ -198,3 +198,52 @@ TEST(HeadlessPresent, ASurfaceLargerThanTheFrameReadsNothingBeyondIt) {
 }
 
 }  // namespace
+
+namespace {
+using namespace displaytest;
+
+// Flips queued as a retrace-bound screen shows them: the surface read back is the
+// frame flipped last, never one drawn after it nor one shown before, over a run of
+// frames that each differ in every pixel, and the pitch's padding stays zero.
+TEST(HeadlessPresent, QueuedFlipsShowEachFrameInTurn) {
+  constexpr int32_t Pitch = 1300;
+  UseBackend(DisplayBackend::Headless, 32, Pitch);
+  WindowHandle window = nullptr;
+  OpenDisplay(320, 200, &window);
+  QueueHeadlessFlips(true);
+  auto frameValue = [](int frame, int i) { return static_cast<uint32_t>(i + 1) * 2654435761u + static_cast<uint32_t>(frame) * 0x01010101u; };
+  auto shows = [&](int frame) {
+    const PresentedFrame shown = LastPresentedFrame();
+    if (shown.pixels == nullptr) return false;
+    for (int y = 0; y < 200; ++y) {
+      const uint8_t* row = shown.pixels + static_cast<size_t>(y) * Pitch;
+      for (int x = 0; x < 320; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, 4);
+        if (pixel != frameValue(frame, y * 320 + x)) return false;
+      }
+      for (int b = 1280; b < Pitch; ++b) {
+        if (row[b] != 0) return false;
+      }
+    }
+    return true;
+  };
+  // Odd frames wait for the next present's lock to flip them, even ones for the retrace.
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int i = 0; i < FramePixels; ++i) FrameBuffer[i] = frameValue(frame, i);
+    PresentFrame(FrameBuffer, window);
+    if (frame > 0) {
+      EXPECT_TRUE(shows(frame - 1)) << frame;  // this frame's flip waits
+    }
+    if (frame % 2 == 0) {
+      ShowQueuedFlip();
+      EXPECT_TRUE(shows(frame)) << frame;
+    }
+  }
+  EXPECT_EQ(LastPresentedFrame().count, 5u);
+  ShowQueuedFlip();
+  EXPECT_TRUE(shows(5));
+  QueueHeadlessFlips(false);
+}
+
+}  // namespace

@@ -128,18 +128,27 @@ TEST(Blits, BlurLeavesPixelZeroAndTheLastRowAndCarriesAcrossRows) {
   EXPECT_EQ(FrameBuffer[199 * 320 + 5], 0x00FFFFFFu);
 }
 
+// Every form of the sweep against single passes: groups of every size a form runs
+// (up to 20 passes at once), and counts that split into several groups.
 TEST(Blits, RepeatedBlurEqualsSinglePassesOnNoise) {
   static uint32_t expected[FramePixels];
   std::mt19937 random(7);
-  for (int passes = 0; passes <= 17; ++passes) {
-    SCOPED_TRACE(passes);
-    for (uint32_t& p : FrameBuffer) p = random();
-    std::memcpy(expected, FrameBuffer, sizeof(expected));
-    BlurRowsRepeated(passes);
-    std::swap_ranges(FrameBuffer, FrameBuffer + FramePixels, expected);
-    for (int p = 0; p < passes; ++p) BlurRows();
-    ASSERT_EQ(std::memcmp(FrameBuffer, expected, sizeof(expected)), 0);
+  for (PixelForm form : {PixelForm::OneAtATime, PixelForm::Sse2, PixelForm::Avx2}) {
+    if (!PixelFormRuns(form)) continue;
+    for (int passes = 0; passes <= 45; passes += passes < 24 ? 1 : 7) {
+      SCOPED_TRACE(testing::Message() << "form " << int(form) << ", " << passes << " passes");
+      for (uint32_t& p : FrameBuffer) p = random();
+      // Saturated runs as well, where the rounding of every step shows.
+      for (int n = 1000; n < 1400; ++n) FrameBuffer[n] = n < 1200 ? 0xFFFFFFFFu : 0x00FF00FFu;
+      std::memcpy(expected, FrameBuffer, sizeof(expected));
+      BlurRowsRepeatedAs(form, passes);
+      std::swap_ranges(FrameBuffer, FrameBuffer + FramePixels, expected);
+      for (int p = 0; p < passes; ++p) BlurRows();
+      ASSERT_EQ(std::memcmp(FrameBuffer, expected, sizeof(expected)), 0);
+    }
   }
+  // The form the show runs is one of them.
+  EXPECT_TRUE(PixelFormRuns(WidestPixelForm()));
 }
 
 // Every colour byte against every brightness and every addend, in rows of widths
@@ -185,6 +194,53 @@ TEST(Blits, EveryByteAndParameterFollowTheChannelRule) {
   for (int i = 0; i < Width; ++i) {
     EXPECT_EQ(FrameBuffer[3 * FrameWidth + 5 + i], i % 3 == 0 ? 0x11111111u : keyed[i]) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wide forms of the scaled and keyed blits against the one-pixel forms: rows
+// whose width leaves eights, a four and single pixels, clipped at every edge,
+// brightnesses past 255 (whose products wrap) included, keys that a third of the
+// pixels equal and others that differ from them in one byte.
+TEST(Blits, ScaledAndKeyedFormsSameAsOneAtATime) {
+  std::mt19937 random(263);
+  std::vector<uint32_t> pixels(263 * 40);
+  for (uint32_t& p : pixels) p = random();
+  const Picture picture{263, 40, pixels.data()};
+  std::vector<uint32_t> keyedPixels(pixels);
+  for (size_t n = 0; n < keyedPixels.size(); n += 3) keyedPixels[n] = pixels[5];
+  const Picture keyed{263, 40, keyedPixels.data()};
+  static uint32_t before[FramePixels], expected[FramePixels];
+  for (uint32_t& p : before) p = random();
+  struct Place {
+    int16_t x, y;
+  };
+  const Place places[] = {{0, 0}, {30, 7}, {-5, -3}, {100, 180}, {-200, 50}, {318, 10}};
+  int differ = 0;
+  for (PixelForm form : {PixelForm::Sse2, PixelForm::Avx2}) {
+    if (!PixelFormRuns(form)) continue;
+    for (const Place& at : places) {
+      for (uint16_t brightness : {0, 1, 128, 200, 255, 256, 1000, 65535}) {
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitScaledAs(PixelForm::OneAtATime, picture, at.x, at.y, brightness);
+        std::memcpy(expected, FrameBuffer, sizeof expected);
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitScaledAs(form, picture, at.x, at.y, brightness);
+        differ += std::memcmp(expected, FrameBuffer, sizeof expected) != 0;
+      }
+      for (uint32_t key : {pixels[5], pixels[5] ^ 0x01000000u, 0u}) {
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitKeyedAs(PixelForm::OneAtATime, keyed, at.x, at.y, key);
+        std::memcpy(expected, FrameBuffer, sizeof expected);
+        std::memcpy(FrameBuffer, before, sizeof before);
+        BlitKeyedAs(form, keyed, at.x, at.y, key);
+        differ += std::memcmp(expected, FrameBuffer, sizeof expected) != 0;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

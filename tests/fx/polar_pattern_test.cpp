@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/frame_buffer.h"
 #include "fx/lookup_tables.h"
 #include "fx_fixtures.h"
@@ -20,7 +22,11 @@ TEST(PolarPattern, CentrePixelReadsColumnOffsetRowZero) {
   }
 }
 
-TEST(PolarPattern, EveryPixelSumsFourDistancesAndFourAngles) {
+// Every form the processor runs, each against the sums worked out here.
+class PolarPatternForms : public testing::TestWithParam<PixelForm> {};
+
+TEST_P(PolarPatternForms, EveryPixelSumsFourDistancesAndFourAngles) {
+  if (!PixelFormRuns(GetParam())) GTEST_SKIP() << "this processor lacks the form";
   fxtest::ComputeTablesOnce();
   const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, fxtest::TexturePixel);
   struct Case {
@@ -30,7 +36,8 @@ TEST(PolarPattern, EveryPixelSumsFourDistancesAndFourAngles) {
   const Case cases[] = {{{{96, 36}, {224, 164}, {150, 90}, {200, 40}}, 17},
                         {{{0, 0}, {255, 200}, {255, 0}, {0, 200}}, 250}};
   for (const Case& c : cases) {
-    PolarPattern(c.points, c.offset, texture.picture);
+    FillFrame(0x5A);
+    PolarPatternAs(GetParam(), c.points, c.offset, texture.picture);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         int distance = c.offset, angle = 0;
@@ -44,6 +51,14 @@ TEST(PolarPattern, EveryPixelSumsFourDistancesAndFourAngles) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AllForms, PolarPatternForms,
+                         testing::Values(PixelForm::OneAtATime, PixelForm::Sse2, PixelForm::Avx2),
+                         [](const testing::TestParamInfo<PixelForm>& info) {
+                           return std::string(info.param == PixelForm::OneAtATime ? "OneAtATime"
+                                              : info.param == PixelForm::Sse2   ? "Sse2"
+                                                                                : "Avx2");
+                         });
 
 TEST(PolarPattern, OffsetMovesTheRingsWithoutTouchingTheAngles) {
   fxtest::ComputeTablesOnce();

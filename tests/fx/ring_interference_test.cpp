@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "base/frame_buffer.h"
 #include "fx/lookup_tables.h"
 #include "fx_fixtures.h"
@@ -36,6 +41,31 @@ TEST(RingInterference, MaskIsTheExclusiveOrOfTwoMirroredPatterns) {
   EXPECT_EQ(InterferenceMask[100 * 320 + 160], 10 ^ RingTable[50 * 320 + 60]);
 }
 
+// The 32-byte form against the byte-at-a-time form on a table of random bytes (all
+// eight bits set here and there): centres apart, equal, side by side, at the edges.
+TEST(RingInterference, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(15);
+  static uint8_t table[320 * 200], expected[320 * 200];
+  for (uint8_t& entry : table) entry = static_cast<uint8_t>(random());
+  struct Centres {
+    uint16_t x1, y1, x2, y2;
+  };
+  std::vector<Centres> cases = {{0, 0, 319, 199}, {319, 199, 0, 0}, {160, 100, 160, 100}, {31, 5, 32, 6},
+                                {200, 120, 201, 119}, {33, 0, 0, 199}, {319, 0, 287, 0}};
+  for (int n = 0; n < 200; ++n) {
+    cases.push_back({uint16_t(random() % 320), uint16_t(random() % 200), uint16_t(random() % 320), uint16_t(random() % 200)});
+  }
+  int differ = 0;
+  for (const Centres& c : cases) {
+    RingInterferenceAs(PixelForm::OneAtATime, table, c.x1, c.y1, c.x2, c.y2);
+    std::copy(std::begin(InterferenceMask), std::end(InterferenceMask), expected);
+    RingInterferenceAs(PixelForm::Avx2, table, c.x1, c.y1, c.x2, c.y2);
+    differ += !std::equal(std::begin(InterferenceMask), std::end(InterferenceMask), expected);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(RingInterference, CentresOffTheScreenAreTakenAsTheLastColumnOrRow) {
   fxtest::ComputeTablesOnce();
   RingInterference(RingTable, 319, 199, 5, 5);
@@ -64,6 +94,27 @@ TEST(InvertByMask, InvertsAllFourBytesWhereSelected) {
   for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], n % 3 == 0 ? inverted : source[n]) << n;
   InvertByMask(source, MaskSense::InvertWhereClear);
   for (int n = 0; n < FramePixels; ++n) ASSERT_EQ(FrameBuffer[n], n % 3 != 0 ? inverted : source[n]) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The eight-pixel inversion against the one-pixel form, both senses, over a mask of
+// zeros and of bytes with each single bit set.
+TEST(InvertByMask, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(8);
+  std::vector<uint32_t> source(FramePixels), expected(FramePixels);
+  for (uint32_t& p : source) p = random();
+  for (int n = 0; n < FramePixels; ++n) InterferenceMask[n] = random() % 3 == 0 ? 0 : static_cast<uint8_t>(1u << (random() % 8));
+  for (MaskSense sense : {MaskSense::InvertWhereSet, MaskSense::InvertWhereClear}) {
+    InvertByMaskAs(PixelForm::OneAtATime, source.data(), sense);
+    std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+    FillFrame(0);
+    InvertByMaskAs(PixelForm::Avx2, source.data(), sense);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), FrameBuffer));
+  }
 }
 
 }  // namespace

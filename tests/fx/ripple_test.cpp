@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "base/frame_buffer.h"
 #include "fx_fixtures.h"
 
@@ -54,6 +58,31 @@ TEST(RippleDistort, AnyParametersReadInsideTheSourceAndSpareTheLastColumnAndRow)
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The eight-pixel form against the one-pixel form over every slope of the waves and
+// phases across the screen, steep ripples wrapping twice among them.
+TEST(RippleDistort, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  fxtest::ComputeTablesOnce();
+  std::vector<uint32_t> source(FramePixels), expected(FramePixels);
+  std::mt19937 random(230);
+  for (uint32_t& p : source) p = random();
+  int differ = 0;
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t a = static_cast<uint8_t>(random()), b = static_cast<uint8_t>(random());
+    for (uint32_t& p : WorkBuffer) p = 0x12345678u;
+    RippleDistortAs(PixelForm::OneAtATime, source.data(), a, b, static_cast<uint8_t>(c));
+    std::copy(WorkBuffer, WorkBuffer + FramePixels, expected.begin());
+    for (uint32_t& p : WorkBuffer) p = 0x12345678u;
+    RippleDistortAs(PixelForm::Avx2, source.data(), a, b, static_cast<uint8_t>(c));
+    differ += !std::equal(expected.begin(), expected.end(), WorkBuffer);
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "base/frame_buffer.h"
 #include "fx_fixtures.h"
@@ -99,6 +102,33 @@ TEST(RotoZoom, ZoomZeroDrawsNothing) {
   FillFrame(0);
   RotoZoom(source.pixels.data(), 10, 0);
   for (uint32_t p : FrameBuffer) ASSERT_EQ(p, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The eight-pixel form against the one-pixel form: every angle at zooms from the
+// smallest to the largest, over a frame whose fourth bytes differ from the source's.
+TEST(RotoZoom, WideFormSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  fxtest::ComputeTablesOnce();
+  std::vector<uint32_t> source(FramePixels), before(FramePixels), expected(FramePixels);
+  std::mt19937 random(64);
+  for (uint32_t& p : source) p = random();
+  for (uint32_t& p : before) p = random();
+  int differ = 0;
+  for (int zoom : {1, 2, 7, 33, 64, 65, 130, 255}) {
+    for (int angle = 0; angle < 256; ++angle) {
+      std::copy(before.begin(), before.end(), FrameBuffer);
+      RotoZoomAs(PixelForm::OneAtATime, source.data(), static_cast<uint8_t>(angle), static_cast<uint8_t>(zoom));
+      std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+      std::copy(before.begin(), before.end(), FrameBuffer);
+      RotoZoomAs(PixelForm::Avx2, source.data(), static_cast<uint8_t>(angle), static_cast<uint8_t>(zoom));
+      differ += !std::equal(expected.begin(), expected.end(), FrameBuffer);
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/frame_buffer.h"
@@ -142,10 +143,13 @@ TEST_F(WarpGridTest, WritesEveryPixelAndRefusesTexturesOfOtherSizes) {
   }
 }
 
-// The four-pixel renderer against the one written out step by step, on grids of
-// random bytes (wraps, shades that step over 200 and pass 1.0, far corners below
-// zero) and a texture holding every byte value in every channel.
-TEST(WarpGridFast, SameAsWrittenOutOnRandomGrids) {
+// The wide renderers (four pixels, two blocks' eight) against the one written out
+// step by step, on grids of random bytes (wraps, shades that step over 200 and pass
+// 1.0, far corners below zero) and a texture holding every byte value in every channel.
+class WarpGridForms : public testing::TestWithParam<PixelForm> {};
+
+TEST_P(WarpGridForms, SameAsWrittenOutOnRandomGrids) {
+  if (!PixelFormRuns(GetParam())) GTEST_SKIP() << "this processor lacks the form";
   std::mt19937 random(27);
   const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, [](int c, int r) {
     const uint32_t n = static_cast<uint32_t>(r * 256 + c) * 2654435761u;
@@ -165,11 +169,45 @@ TEST(WarpGridFast, SameAsWrittenOutOnRandomGrids) {
     RenderWarpGridReadable(texture.picture);
     std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
     std::copy(before.begin(), before.end(), FrameBuffer);
-    RenderWarpGrid(texture.picture);
+    RenderWarpGridAs(GetParam(), texture.picture);
     int differ = 0;
     for (int n = 0; n < FramePixels; ++n) differ += FrameBuffer[n] != expected[n];
     ASSERT_EQ(differ, 0) << "round " << round;
   }
 }
+
+// Over black in one pass: the same frame as a clear to 0 and the renderer, over a
+// frame of noise; a texture of another size leaves the frame cleared.
+TEST_P(WarpGridForms, OverBlackSameAsClearThenRender) {
+  if (!PixelFormRuns(GetParam())) GTEST_SKIP() << "this processor lacks the form";
+  std::mt19937 random(5);
+  const fxtest::OwnedPicture texture = fxtest::MakeOwned(256, 256, [](int c, int r) {
+    return static_cast<uint32_t>(r * 256 + c) * 2654435761u;
+  });
+  std::vector<uint32_t> expected(FramePixels);
+  for (int round = 0; round < 8; ++round) {
+    for (WarpCell& cell : WarpGrid) {
+      const uint32_t bits = random();
+      cell = WarpCell{uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), 0};
+    }
+    FillFrame(0);
+    RenderWarpGridAs(GetParam(), texture.picture);
+    std::copy(FrameBuffer, FrameBuffer + FramePixels, expected.begin());
+    for (uint32_t& p : FrameBuffer) p = static_cast<uint32_t>(random());
+    RenderWarpGridOverBlackAs(GetParam(), texture.picture);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), FrameBuffer)) << "round " << round;
+  }
+  const fxtest::OwnedPicture wide = fxtest::MakeOwned(512, 128, fxtest::TexturePixel);
+  FillFrame(0x77);
+  RenderWarpGridOverBlackAs(GetParam(), wide.picture);
+  EXPECT_TRUE(std::all_of(FrameBuffer, FrameBuffer + FramePixels, [](uint32_t p) { return p == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wide, WarpGridForms, testing::Values(PixelForm::OneAtATime, PixelForm::Sse2, PixelForm::Avx2),
+                         [](const testing::TestParamInfo<PixelForm>& info) {
+                           return std::string(info.param == PixelForm::OneAtATime ? "OneAtATime"
+                                              : info.param == PixelForm::Avx2     ? "Avx2"
+                                                                                  : "Sse2");
+                         });
 
 }  // namespace

@@ -3,6 +3,12 @@
 // the right byte, and the sine warp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "fx/ray_casters.h"
 #include "fx/sine_warp.h"
 #include "fx/warp_grid.h"
@@ -69,6 +75,41 @@ TEST(RayCasters, FarAwayEyesGiveBytesNotUndefinedBehaviour) {
     CastPlaneGrid(eye, MatRotateXYZ(MatIdentity(), MakeVector(0.5f, 1.5f, 2.5f)));
   }
   SUCCEED();
+}
+
+// The four-point casters against the one-point casters, cell for cell: eyes inside
+// the tunnel and outside it (rays that miss keep their shade), on its axis, far along
+// it and far outside any scene, at random angles (rays along the plane among them).
+TEST(RayCasters, WideCastersSameAsOneAtATime) {
+  if (!PixelFormRuns(PixelForm::Avx2)) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(39);
+  auto uniform = [&random](float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+  };
+  std::vector<Vector3> eyes = {{0, 0, 0}, {0, 300, 0}, {150.3f, -41.3f, 98765.4f}, {3e38f, -3e38f, 3e38f}, {0, 1e30f, 0}};
+  for (int n = 0; n < 300; ++n) eyes.push_back({uniform(-250, 250), uniform(-250, 250), uniform(-1e6f, 1e6f)});
+  int differ = 0;
+  for (Caster caster : {Caster::Tunnel, Caster::Plane}) {
+    for (const Vector3& eye : eyes) {
+      const Vector3 angles = eye.x == 0 ? MakeVector(0, 0, 0) : MakeVector(uniform(-7, 7), uniform(-7, 7), uniform(-7, 7));
+      const Matrix4 m = MatRotateXYZ(MatIdentity(), angles);
+      WarpCell before[WarpGridColumns * WarpGridRows], expected[WarpGridColumns * WarpGridRows];
+      for (WarpCell& cell : before) cell = WarpCell{uint8_t(random()), uint8_t(random()), uint8_t(random()), 0x99};
+      for (PixelForm form : {PixelForm::OneAtATime, PixelForm::Avx2}) {
+        std::copy(std::begin(before), std::end(before), WarpGrid);
+        if (caster == Caster::Tunnel) {
+          CastTunnelGridAs(form, eye, m);
+        } else {
+          CastPlaneGridAs(form, eye, m);
+        }
+        if (form == PixelForm::OneAtATime) std::copy(std::begin(WarpGrid), std::end(WarpGrid), expected);
+      }
+      for (int k = 0; k < WarpGridColumns * WarpGridRows; ++k) {
+        differ += std::memcmp(&WarpGrid[k], &expected[k], sizeof(WarpCell)) != 0;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(SineWarpGrid, WorkedPointsPhasesAndShadesLeftAlone) {
