@@ -22,12 +22,14 @@ std::vector<uint32_t> Texture() {
 }
 
 // 600 triangles: sizes up to 12, 60 and 200 pixels, spread over the screen.
-std::vector<ScreenVertex> ScreenTriangles() {
+// Or, as in the show's scenes, 6000 small ones: sizes up to 4, 8 and 20 pixels
+// (rows of a few pixels each, a third of them hidden behind the others).
+std::vector<ScreenVertex> ScreenTriangles(bool small = false) {
   std::mt19937 random(7);
   std::vector<ScreenVertex> vertices;
-  const int sizes[3] = {12, 60, 200};
-  for (int t = 0; t < 600; ++t) {
-    const int size = sizes[t % 3];
+  const int sizes[3] = {12, 60, 200}, smallSizes[3] = {4, 8, 20};
+  for (int t = 0; t < (small ? 6000 : 600); ++t) {
+    const int size = small ? smallSizes[t % 3] : sizes[t % 3];
     std::uniform_int_distribution<int> cx(0, 319), cy(0, 199), d(-size, size);
     const int x = cx(random), y = cy(random);
     const int32_t z = std::uniform_int_distribution<int32_t>(4 << 16, 200 << 16)(random);
@@ -60,7 +62,7 @@ int64_t PixelsPerPass(const std::vector<ScreenVertex>& v) {
 
 void BM_FillTriangles(benchmark::State& state) {
   const std::vector<uint32_t> texels = Texture();
-  const std::vector<ScreenVertex> v = ScreenTriangles();
+  const std::vector<ScreenVertex> v = ScreenTriangles(state.range(0) != 0);
   const int64_t pixels = PixelsPerPass(v);
   for (auto _ : state) {
     ClearDepthBuffer();
@@ -72,7 +74,7 @@ void BM_FillTriangles(benchmark::State& state) {
   state.counters["pixels/s"] =
       benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FillTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTriangles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same kind of mix in camera space, a quarter of it crossing the screen
 // edges or the near plane, through DrawTexturedTriangle.
