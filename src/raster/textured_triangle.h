@@ -13,16 +13,20 @@ void DrawTexturedTriangle(const ClipVertex& p0, const ClipVertex& p1, const Clip
                           const uint32_t* texels, uint32_t* frameBuffer, float f);
 
 // A mesh's vertex made ready once for every triangle that shares it: when it lies
-// in front of the near plane and projects onto the screen, its screen vertex.
+// in front of the near plane, its projection, and when that is on the screen,
+// its screen vertex.
 struct PreparedVertex {
   ClipVertex camera;
   ScreenVertex screen;
+  float projectedX, projectedY;  // the projection's x and y; its z, u and v are the camera's
+  bool inFront;
   bool onScreen;
 };
 void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared);
 
 // The same as DrawTexturedTriangle(a.camera, b.camera, c.camera, ...): a triangle
 // of three vertices in front and on the screen needs no clipping, and its fan is
-// the one triangle (c, a, b), which the clips' turning of the polygon leaves.
+// the one triangle (c, a, b), which the clips' turning of the polygon leaves; one
+// of three vertices in front leaves the near clip as (b, c, a), already projected.
 void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
                           const uint32_t* texels, uint32_t* frameBuffer, float f);

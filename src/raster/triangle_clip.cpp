@@ -6,6 +6,10 @@
 
 #include "base/round_half_even.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 float Single(double value) { return static_cast<float>(value); }
@@ -114,8 +118,16 @@ void ClipTriangleNear(const ClipVertex& p0, const ClipVertex& p1, const ClipVert
 
 ClipVertex ProjectVertex(const ClipVertex& vertex, float f) {
   ClipVertex projected = vertex;
+#if defined(__SSE2__)
+  // Both divisions in one instruction: each lane rounds as its own division would.
+  const __m128d scaled = _mm_mul_pd(_mm_set_pd(double(vertex.y), double(vertex.x)), _mm_set1_pd(double(f)));
+  const __m128d screen = _mm_add_pd(_mm_div_pd(scaled, _mm_set1_pd(double(vertex.z))), _mm_set_pd(100.0, 160.0));
+  projected.x = WholeSingle(_mm_cvtsd_f64(screen));
+  projected.y = WholeSingle(_mm_cvtsd_f64(_mm_unpackhi_pd(screen, screen)));
+#else
   projected.x = WholeSingle(double(vertex.x) * f / vertex.z + 160.0);
   projected.y = WholeSingle(double(vertex.y) * f / vertex.z + 100.0);
+#endif
   return projected;
 }
 

@@ -211,12 +211,15 @@ TEST(SpanFillerForms, TrianglesFillAsWithEveryStepSetUpFirst) {
   }
 }
 
-// Triangles in front, crossing the near plane, partly and wholly off the screen,
-// with vertices exactly on the plane and on the screen's edges: drawn from
-// prepared vertices they fill and test the same pixels as drawn from scratch.
+// Triangles in front, crossing the near plane, wholly behind it, partly and
+// wholly off the screen (past each of its edges), with vertices exactly on the
+// plane and on the screen's edges: drawn from prepared vertices they fill and
+// test the same pixels as drawn from scratch. In every other round the vertices
+// of a triangle lie close together, so that many triangles are small.
 TEST(PreparedTriangles, DrawAsTheWholeRasteriserDoes) {
   std::mt19937 random(27);
-  std::uniform_real_distribution<float> across(-25.0f, 25.0f), depth(-2.0f, 60.0f), texture(-2.0f, 2.0f);
+  std::uniform_real_distribution<float> across(-25.0f, 25.0f), depth(-2.0f, 60.0f), texture(-2.0f, 2.0f),
+      near(-1.5f, 1.5f);
   const uint32_t* texels = rastertest::CoordTexture();
   static rastertest::GuardedFrame fromScratch, prepared;
   std::vector<uint32_t> depthsFromScratch(FramePixels);
@@ -227,11 +230,16 @@ TEST(PreparedTriangles, DrawAsTheWholeRasteriserDoes) {
     prepared.Reset(0);
     // Placed by where they land on the screen (some off it), then sent to their depth.
     ClipVertex v[60];
-    for (ClipVertex& p : v) {
-      float z = depth(random);
+    const bool small = round % 2 == 1;
+    float centreX = 0, centreY = 0, centreZ = 0;
+    for (int k = 0; k < 60; ++k) {
+      ClipVertex& p = v[k];
+      if (small && k % 3 == 0) centreX = across(random) * 8.0f, centreY = across(random) * 5.0f, centreZ = depth(random);
+      float z = small ? centreZ + near(random) : depth(random);
       // Just behind the plane (3.1 as a single is below 3.1) and just in front.
       if (random() % 8 == 0) z = random() % 2 == 0 ? 3.1f : std::nextafter(3.1f, 4.0f);
-      float sx = across(random) * 8.0f, sy = across(random) * 5.0f;
+      float sx = small ? centreX + across(random) : across(random) * 8.0f;
+      float sy = small ? centreY + across(random) : across(random) * 5.0f;
       // On the screen's edges: the first column (-160) and the top row (-100).
       if (random() % 8 == 0) sx = -160.0f;
       if (random() % 8 == 0) sy = -100.0f;
