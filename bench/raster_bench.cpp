@@ -1,6 +1,7 @@
 // The textured triangle filler on a full-screen mix of triangles (small,
-// medium and large, at random depths), in pixels per second; and the same mix
-// through the whole rasteriser (near clip, projection, screen clip, fill).
+// medium and large, at random depths), or on many small ones as in the show's
+// scenes, in pixels per second, with each form of the span filler; and the
+// first mix through the whole rasteriser (near clip, projection, screen clip, fill).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,21 +61,32 @@ int64_t PixelsPerPass(const std::vector<ScreenVertex>& v) {
   return pixels;
 }
 
+// form: the span filler's form, 0 one pixel, 1 four and 2 eight at once.
 void BM_FillTriangles(benchmark::State& state) {
+  const SpanFillerForm form = static_cast<SpanFillerForm>(state.range(1));
+  if (!SpanFillerFormAvailable(form)) {
+    state.SkipWithError("this processor or build does not have that form");
+    return;
+  }
   const std::vector<uint32_t> texels = Texture();
   const std::vector<ScreenVertex> v = ScreenTriangles(state.range(0) != 0);
   const int64_t pixels = PixelsPerPass(v);
+  UseSpanFillerForm(form);
   for (auto _ : state) {
     ClearDepthBuffer();
     for (size_t t = 0; t < v.size(); t += 3) FillTriangle(v[t], v[t + 1], v[t + 2], texels.data(), FrameBuffer);
     benchmark::DoNotOptimize(FrameBuffer);
   }
+  UseSpanFillerForm(WidestSpanFillerForm());
   state.counters["pixels/pass"] = static_cast<double>(pixels);
   state.counters["screens/pass"] = static_cast<double>(pixels) / FramePixels;
   state.counters["pixels/s"] =
       benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FillTriangles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTriangles)
+    ->ArgNames({"small", "form"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same kind of mix in camera space, a quarter of it crossing the screen
 // edges or the near plane, through DrawTexturedTriangle.
