@@ -4,7 +4,7 @@
 
 #include "base/frame_buffer.h"
 #include "raster/depth_buffer.h"
-#include "raster/span_fill_forms.h"
+#include "raster/span_fill_avx2.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

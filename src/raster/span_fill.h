@@ -4,17 +4,7 @@
 // a row both end pixels are drawn; texture coordinates wrap every 256 texels.
 #include <cstdint>
 
-// The running values of the left and right edges of one part of a triangle,
-// and what they add per row. Sums wrap as 32-bit two's-complement values.
-struct SpanEdges {
-  uint32_t leftX, leftU, leftV, leftZ, rightX;
-  int32_t leftXStep, leftUStep, leftVStep, leftZStep, rightXStep;
-};
-
-// Per-pixel steps along a span, constant over a triangle.
-struct SpanGradients {
-  int32_t dU, dV, dZ;
-};
+#include "raster/span_edges.h"
 
 // Rows startRow up to endRow - 1 (at least one row), then the edges have
 // moved past them. texels: 256 x 256 pixels; frameBuffer: 320 x 200 pixels.

@@ -1,4 +1,4 @@
-#include "raster/span_fill_forms.h"
+#include "raster/span_fill_avx2.h"
 
 #if defined(VESPER_SPAN_FILL_AVX2)
 #include <immintrin.h>

@@ -1,10 +1,10 @@
 #pragma once
-// The span filler's wide forms, each in the file that may use its instructions.
-// FillSpans picks among them once, by what the processor has; every form fills
-// and tests exactly the pixels FillSpansReadable does.
+// The span filler's AVX2 form, in the one file built to use its instructions.
+// FillSpans picks it once when the processor has AVX2; it fills and tests
+// exactly the pixels FillSpansReadable does.
 #include <cstdint>
 
-#include "raster/span_fill.h"
+#include "raster/span_edges.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__) && defined(__GNUC__)
 #define VESPER_SPAN_FILL_AVX2 1
