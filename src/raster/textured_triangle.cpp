@@ -38,20 +38,6 @@ void DrawTexturedTriangle(const ClipVertex& p0, const ClipVertex& p1, const Clip
   FillScreenClipped(texels, frameBuffer);
 }
 
-void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared) {
-  prepared.camera = vertex;
-  prepared.inFront = false;
-  prepared.onScreen = false;
-  if (!(double(vertex.z) >= NearPlane)) return;
-  const ClipVertex p = ProjectVertex(vertex, f);
-  prepared.projectedX = p.x;
-  prepared.projectedY = p.y;
-  prepared.inFront = true;
-  if (!(p.x <= 319.0f && p.x >= 0.0f && p.y >= 0.0f && p.y <= 199.0f)) return;
-  prepared.screen = ToScreenVertex(p);
-  prepared.onScreen = true;
-}
-
 void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
                           const uint32_t* texels, uint32_t* frameBuffer, float f) {
   if (texels == nullptr || frameBuffer == nullptr) return;

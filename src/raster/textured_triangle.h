@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "raster/clip_vertex.h"
+#include "raster/triangle_clip.h"
 
 // texels: a 256 x 256 texture (null draws nothing); frameBuffer: 320 x 200
 // pixels; f: screen pixels per unit of x/z and y/z.
@@ -22,7 +23,9 @@ struct PreparedVertex {
   bool inFront;
   bool onScreen;
 };
-void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared);
+// Inline: the caller's fresh vertex stays in registers (read back through
+// memory, its separate stores would stall the load).
+inline void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared);
 
 // The same as DrawTexturedTriangle(a.camera, b.camera, c.camera, ...): a triangle
 // of three vertices in front and on the screen needs no clipping, and its fan is
@@ -30,3 +33,17 @@ void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared);
 // of three vertices in front leaves the near clip as (b, c, a), already projected.
 void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
                           const uint32_t* texels, uint32_t* frameBuffer, float f);
+
+inline void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared) {
+  prepared.camera = vertex;
+  prepared.inFront = false;
+  prepared.onScreen = false;
+  if (!(double(vertex.z) >= NearPlane)) return;
+  const ClipVertex p = ProjectVertex(vertex, f);
+  prepared.projectedX = p.x;
+  prepared.projectedY = p.y;
+  prepared.inFront = true;
+  if (!(p.x <= 319.0f && p.x >= 0.0f && p.y >= 0.0f && p.y <= 199.0f)) return;
+  prepared.screen = ToScreenVertex(p);
+  prepared.onScreen = true;
+}
