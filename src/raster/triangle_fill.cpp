@@ -89,8 +89,9 @@ struct TriangleRows {
 // Runs down the rows with depths alone until one would write a pixel; only
 // then are the texture steps set up, with the left edge's running u and v at
 // that row as its sums would have reached them (k steps add k x step, wrapping
-// alike), and the rest filled.
-void FillRows(const TriangleRows& t, const uint32_t* texels, uint32_t* frameBuffer) {
+// alike), and the rest filled. Inlined into each of its three callers, which
+// then keep the triangle in registers.
+[[gnu::always_inline]] inline void FillRows(const TriangleRows& t, const uint32_t* texels, uint32_t* frameBuffer) {
   SpanEdges e;
   StartEdges(e, *t.leftStart, *t.rightStart);
   e.leftUStep = e.leftVStep = 0;
