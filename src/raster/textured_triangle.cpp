@@ -38,14 +38,9 @@ void DrawTexturedTriangle(const ClipVertex& p0, const ClipVertex& p1, const Clip
   FillScreenClipped(texels, frameBuffer);
 }
 
-void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
-                          const uint32_t* texels, uint32_t* frameBuffer, float f) {
+void DrawClippedPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                                 const uint32_t* texels, uint32_t* frameBuffer, float f) {
   if (texels == nullptr || frameBuffer == nullptr) return;
-  if (a.onScreen && b.onScreen && c.onScreen) {
-    // The near clip gives (b, c, a); the four screen passes turn it to (c, a, b).
-    FillTriangle(c.screen, a.screen, b.screen, texels, frameBuffer);
-    return;
-  }
   if (a.inFront && b.inFront && c.inFront) {
     const ClipVertex pa = Projected(a), pb = Projected(b), pc = Projected(c);
     // Wholly past one side of the screen: the screen passes leave no vertex. Past

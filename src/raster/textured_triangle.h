@@ -7,6 +7,7 @@
 
 #include "raster/clip_vertex.h"
 #include "raster/triangle_clip.h"
+#include "raster/triangle_fill.h"
 
 // texels: a 256 x 256 texture (null draws nothing); frameBuffer: 320 x 200
 // pixels; f: screen pixels per unit of x/z and y/z.
@@ -31,8 +32,12 @@ inline void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& pre
 // of three vertices in front and on the screen needs no clipping, and its fan is
 // the one triangle (c, a, b), which the clips' turning of the polygon leaves; one
 // of three vertices in front leaves the near clip as (b, c, a), already projected.
-void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
-                          const uint32_t* texels, uint32_t* frameBuffer, float f);
+// Inline, as most of a scene's triangles take its first branch.
+inline void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                                 const uint32_t* texels, uint32_t* frameBuffer, float f);
+// Its other cases: a triangle that needs clipping, or may.
+void DrawClippedPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                                 const uint32_t* texels, uint32_t* frameBuffer, float f);
 
 inline void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& prepared) {
   prepared.camera = vertex;
@@ -46,4 +51,14 @@ inline void PrepareVertex(const ClipVertex& vertex, float f, PreparedVertex& pre
   if (!(p.x <= 319.0f && p.x >= 0.0f && p.y >= 0.0f && p.y <= 199.0f)) return;
   prepared.screen = ToScreenVertex(p);
   prepared.onScreen = true;
+}
+
+inline void DrawPreparedTriangle(const PreparedVertex& a, const PreparedVertex& b, const PreparedVertex& c,
+                                 const uint32_t* texels, uint32_t* frameBuffer, float f) {
+  if (a.onScreen && b.onScreen && c.onScreen && texels != nullptr && frameBuffer != nullptr) {
+    // The near clip gives (b, c, a); the four screen passes turn it to (c, a, b).
+    FillTriangle(c.screen, a.screen, b.screen, texels, frameBuffer);
+    return;
+  }
+  DrawClippedPreparedTriangle(a, b, c, texels, frameBuffer, f);
 }
