@@ -1,6 +1,7 @@
 // The textured triangle filler on a full-screen mix of triangles (small,
-// medium and large, at random depths), in pixels per second; and the same mix
-// through the whole rasteriser (near clip, projection, screen clip, fill).
+// medium and large, at random depths), or on many small ones as in the show's
+// scenes, in pixels per second, with each form of the span filler; and the
+// first mix through the whole rasteriser (near clip, projection, screen clip, fill).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,12 +23,14 @@ std::vector<uint32_t> Texture() {
 }
 
 // 600 triangles: sizes up to 12, 60 and 200 pixels, spread over the screen.
-std::vector<ScreenVertex> ScreenTriangles() {
+// Or, as in the show's scenes, 6000 small ones: sizes up to 4, 8 and 20 pixels
+// (rows of a few pixels each, a third of them hidden behind the others).
+std::vector<ScreenVertex> ScreenTriangles(bool small = false) {
   std::mt19937 random(7);
   std::vector<ScreenVertex> vertices;
-  const int sizes[3] = {12, 60, 200};
-  for (int t = 0; t < 600; ++t) {
-    const int size = sizes[t % 3];
+  const int sizes[3] = {12, 60, 200}, smallSizes[3] = {4, 8, 20};
+  for (int t = 0; t < (small ? 6000 : 600); ++t) {
+    const int size = small ? smallSizes[t % 3] : sizes[t % 3];
     std::uniform_int_distribution<int> cx(0, 319), cy(0, 199), d(-size, size);
     const int x = cx(random), y = cy(random);
     const int32_t z = std::uniform_int_distribution<int32_t>(4 << 16, 200 << 16)(random);
@@ -58,21 +61,32 @@ int64_t PixelsPerPass(const std::vector<ScreenVertex>& v) {
   return pixels;
 }
 
+// form: the span filler's form, 0 one pixel, 1 four and 2 eight at once.
 void BM_FillTriangles(benchmark::State& state) {
+  const SpanFillerForm form = static_cast<SpanFillerForm>(state.range(1));
+  if (!SpanFillerFormAvailable(form)) {
+    state.SkipWithError("this processor or build does not have that form");
+    return;
+  }
   const std::vector<uint32_t> texels = Texture();
-  const std::vector<ScreenVertex> v = ScreenTriangles();
+  const std::vector<ScreenVertex> v = ScreenTriangles(state.range(0) != 0);
   const int64_t pixels = PixelsPerPass(v);
+  UseSpanFillerForm(form);
   for (auto _ : state) {
     ClearDepthBuffer();
     for (size_t t = 0; t < v.size(); t += 3) FillTriangle(v[t], v[t + 1], v[t + 2], texels.data(), FrameBuffer);
     benchmark::DoNotOptimize(FrameBuffer);
   }
+  UseSpanFillerForm(WidestSpanFillerForm());
   state.counters["pixels/pass"] = static_cast<double>(pixels);
   state.counters["screens/pass"] = static_cast<double>(pixels) / FramePixels;
   state.counters["pixels/s"] =
       benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FillTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTriangles)
+    ->ArgNames({"small", "form"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same kind of mix in camera space, a quarter of it crossing the screen
 // edges or the near plane, through DrawTexturedTriangle.

@@ -5,7 +5,8 @@
 // straight into the frame buffer, one for every row of its orders, as the frame
 // loop would (cleared, drawn, flashes), with nothing presented and no music.
 //
-//   BM_SceneFrames/S   every row of scene S once per pass: the mean frame and the
+//   BM_SceneFrames/S   every row of scene S once per pass (the wall, the tunnel, and
+//                      the other scenes drawn in 3D): the mean frame and the
 //                      worst one (each frame's best of the passes, so that another
 //                      program's burst does not count)
 //   BM_SlowestFrame/S  the worst frame of that sweep, drawn again and again
@@ -115,6 +116,16 @@ void BM_SceneFrames(benchmark::State& state) {
   state.SetLabel("worst: " + FrameName(sweep.frames[sweep.worst]));
 }
 BENCHMARK(BM_SceneFrames)->Arg(SceneParticles)->Arg(SceneTunnel)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The other scenes that draw in 3D, for work on the rasteriser.
+BENCHMARK(BM_SceneFrames)
+    ->Arg(SceneWarpedGrid)
+    ->Arg(ScenePolar)
+    ->Arg(SceneSphere)
+    ->Arg(SceneCapsule)
+    ->Arg(SceneCemetery)
+    ->Arg(SceneFlyThrough)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_SlowestFrame(benchmark::State& state) {
   if (!Loaded()) {

@@ -1,23 +1,12 @@
 #include "raster/triangle_clip.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
-#include "base/round_half_even.h"
 
 namespace {
 
 float Single(double value) { return static_cast<float>(value); }
-
-// A projected coordinate: rounded half to even, kept inside the single range
-// so that a vertex just in front of the plane cannot overflow the store.
-float WholeSingle(double value) {
-  value = RoundToWhole(value);
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return Single(value);
-}
 
 template <typename Polygon>
 void Append(Polygon& polygon, const ClipVertex& vertex) {
@@ -112,13 +101,6 @@ void ClipTriangleNear(const ClipVertex& p0, const ClipVertex& p1, const ClipVert
   ClipEdgeNear(p2, p0, out);
 }
 
-ClipVertex ProjectVertex(const ClipVertex& vertex, float f) {
-  ClipVertex projected = vertex;
-  projected.x = WholeSingle(double(vertex.x) * f / vertex.z + 160.0);
-  projected.y = WholeSingle(double(vertex.y) * f / vertex.z + 100.0);
-  return projected;
-}
-
 void ClipPolygonToScreen(ScreenPolygon& polygon) {
   if (polygon.count > ScreenPolygonCapacity) polygon.count = ScreenPolygonCapacity;
   // Most polygons lie wholly on the screen. Then each of the four passes below
@@ -134,16 +116,4 @@ void ClipPolygonToScreen(ScreenPolygon& polygon) {
   static const ScreenEdge edges[4] = {
       {true, 319.0f, true}, {true, 0.0f, false}, {false, 0.0f, false}, {false, 199.0f, true}};
   for (const ScreenEdge& edge : edges) ClipScreenEdge(polygon, edge);
-}
-
-ScreenVertex ToScreenVertex(const ClipVertex& vertex) {
-  // Rounded half to even as llrint does and, unlike a cast, defined for any
-  // input; the narrowing keeps the low bits.
-  ScreenVertex s;
-  s.x = static_cast<uint16_t>(RoundToInt64(319.0 - vertex.x));
-  s.y = static_cast<uint16_t>(RoundToInt64(double(vertex.y)));
-  s.u = static_cast<uint16_t>(RoundToInt64(double(vertex.u) * 256.0));
-  s.v = static_cast<uint16_t>(RoundToInt64(double(vertex.v) * 256.0));
-  s.z = static_cast<int32_t>(RoundToInt64(double(vertex.z) * 65536.0));
-  return s;
 }

@@ -6,30 +6,16 @@
 #include <cstdint>
 
 #include "raster/clip_vertex.h"
-
-// The running values of the left and right edges of one part of a triangle,
-// and what they add per row. Sums wrap as 32-bit two's-complement values.
-struct SpanEdges {
-  uint32_t leftX, leftU, leftV, leftZ, rightX;
-  int32_t leftXStep, leftUStep, leftVStep, leftZStep, rightXStep;
-};
-
-// Per-pixel steps along a span, constant over a triangle.
-struct SpanGradients {
-  int32_t dU, dV, dZ;
-};
-
-// Rows startRow up to endRow - 1 (at least one row), then the edges have
-// moved past them. texels: 256 x 256 pixels; frameBuffer: 320 x 200 pixels.
-void FillSpans(SpanEdges& edges, const SpanGradients& gradients, int startRow, int endRow,
-               const uint32_t* texels, uint32_t* frameBuffer);
-
-// The same, one pixel at a time as the steps are written out; the one above
-// tests and writes four pixels of a row at once where the processor can.
-void FillSpansReadable(SpanEdges& edges, const SpanGradients& gradients, int startRow, int endRow,
-                       const uint32_t* texels, uint32_t* frameBuffer);
+#include "raster/span_fill.h"
 
 // Draws the triangle a, b, c (any order). Vertices off the screen (only a
 // caller that skipped the clipping makes them) draw nothing.
 void FillTriangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const uint32_t* texels,
                   uint32_t* frameBuffer);
+
+// The same with every step set up before the first row and the rows filled one
+// pixel at a time. FillTriangle sets up a triangle's texture steps only once
+// some row of it turns out to be in front: many of the show's triangles lie
+// wholly behind others.
+void FillTriangleReadable(ScreenVertex a, ScreenVertex b, ScreenVertex c, const uint32_t* texels,
+                          uint32_t* frameBuffer);
