@@ -44,11 +44,13 @@ struct FrameFigure {
   double bestMs = 1e9;
 };
 
-// One run of the show, measured from the frame observer in the CPU time of the one
-// thread (other programs on the machine do not count; the music renders on this
-// thread too). A frame's time runs from the previous frame's presentation to its
-// own: the message pump, the position, the drawing, the pacing wait (virtual) and
-// the presentation, with the music rendered for the time it covers.
+// One run of the show, measured in the CPU time of the one thread (other programs on
+// the machine do not count; the music renders on this thread too). A frame's time runs
+// from the previous frame's presentation to its own: the message pump, the position,
+// the drawing, the pacing wait (virtual) and the presentation, with the music rendered
+// for the time it covers. The frames and the music's steps are timed on the monotonic
+// clock: a read of the thread's CPU clock is a system call (1.3 us on the project's
+// machine, some 46,000 a run), which would be counted against the show.
 struct ShowRunFigures {
   int status = -1;
   bool reachedEnd = false;  // the closing black frame was presented
@@ -63,18 +65,20 @@ ShowRunFigures* Figures = nullptr;
 // Every frame after the first intro frame, by number: best of all runs so far.
 std::vector<FrameFigure> FrameBests;
 double RunStartMs = 0, LastFrameMs = 0, MusicMs = 0;
+
+double StepMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 Clock::time_point RunStartWall;
 bool IntroStarted = false;
 
 void MeasureFrame(const ShowFrame& frame, void*) {
-  const double now = ThreadMs();
+  const double now = StepMs();
   ShowRunFigures& figures = *Figures;
   ++figures.frames;
   if (frame.stage == ShowStage::Closing) figures.reachedEnd = true;
   if (!IntroStarted) {
     if (frame.stage != ShowStage::Loading) {
       IntroStarted = true;
-      figures.startUpMs = now - RunStartMs;
+      figures.startUpMs = ThreadMs() - RunStartMs;
       figures.startUpWallMs = std::chrono::duration<double, std::milli>(Clock::now() - RunStartWall).count();
     }
   } else {
@@ -92,15 +96,15 @@ void MeasureFrame(const ShowFrame& frame, void*) {
 // Virtual time's own steps, timed: waiting for the previous flip before a present,
 // and Delay's waits in the paced scenes; both render the music they cover.
 void TimedWaitForFlip() {
-  const double start = ThreadMs();
+  const double start = StepMs();
   WaitForVirtualFlip();
-  MusicMs += ThreadMs() - start;
+  MusicMs += StepMs() - start;
 }
 
 void TimedWait(uint32_t ms) {
-  const double start = ThreadMs();
+  const double start = StepMs();
   WaitVirtualMilliseconds(ms);
-  MusicMs += ThreadMs() - start;
+  MusicMs += StepMs() - start;
 }
 
 ShowRunFigures RunShowOnce() {
@@ -115,7 +119,8 @@ ShowRunFigures RunShowOnce() {
   SetShowFrameObserver(MeasureFrame, nullptr);
   SetProgramEndHook(ThrowProgramEnded);
   const Clock::time_point wallStart = RunStartWall = Clock::now();
-  RunStartMs = LastFrameMs = ThreadMs();
+  RunStartMs = ThreadMs();
+  LastFrameMs = StepMs();
   try {
     const char* const arguments[] = {"vesper"};
     RunShow(1, arguments);
