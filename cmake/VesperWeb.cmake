@@ -36,9 +36,7 @@ set_source_files_properties(${src}/app/run_files.cpp PROPERTIES
 add_executable(vesper-web ${web_sources} ${PROJECT_SOURCE_DIR}/tools/web/web_main.cpp
   ${PROJECT_SOURCE_DIR}/tools/web/web_virtual.cpp)
 target_include_directories(vesper-web PRIVATE ${src} ${PROJECT_SOURCE_DIR}/tools ${VESPER_WEB_LIBS}/include)
-# The four-pixels-at-a-time forms of the drawing, written for SSE2, become WebAssembly SIMD
-# (every browser the page supports has it), the same bytes as the one-pixel forms.
-target_compile_options(vesper-web PRIVATE -O2 -msimd128 -msse2)
+target_compile_options(vesper-web PRIVATE -O2)
 # Asyncify lets the show's loop wait (a present, Delay) by giving the page its turn and
 # coming back where it was; the module is made anew for every play.
 target_link_options(vesper-web PRIVATE -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sMODULARIZE=1

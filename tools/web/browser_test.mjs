@@ -174,11 +174,6 @@ try {
   // Bad inputs: one clear sentence on the page, never a hang or a blank page.
   const noWasm = () => { delete window.WebAssembly; };
   const noAudio = () => { delete window.AudioContext; delete window.webkitAudioContext; };
-  const noSimd = () => {
-    const validate = WebAssembly.validate;
-    // Only the page's SIMD probe (a function returning a vector, type byte 123) is refused.
-    WebAssembly.validate = (bytes) => (bytes.length < 40 && bytes[14] === 123 ? false : validate(bytes));
-  };
   const cases = [
     ['?datafile=missing.dat', true, /cannot be fetched: HTTP 404/, ['404'], null],
     ['?datafile=bad/not-a-datafile.dat', true, /Invalid Datafile!/, [], null],
@@ -186,11 +181,9 @@ try {
     ['?from=99', false, /\?from= takes a pattern order from 0 to 43, not "99"/, [], null],
     ['', false, /cannot run WebAssembly/, [], noWasm],
     ['', false, /no Web Audio/, [], noAudio],
-    ['', false, /cannot run WebAssembly SIMD/, [], noSimd],
   ];
   for (const [query, click, sentence, allowed, before] of cases) {
-    const without = {noWasm: ' without WebAssembly', noAudio: ' without Web Audio', noSimd: ' without WebAssembly SIMD'};
-    const what = `${query || 'the page'}${before ? without[before.name] : ''}`;
+    const what = `${query || 'the page'}${before === noWasm ? ' without WebAssembly' : before === noAudio ? ' without Web Audio' : ''}`;
     const opened = await openPage(query, allowed, before);
     const {page} = opened;
     if (click) {

@@ -280,14 +280,6 @@
     button.disabled = true;
     return;
   }
-  // The drawing uses WebAssembly's 128-bit SIMD: a function that makes one vector (i8x16.splat).
-  const simdModule = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
-                                     10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
-  if (!WebAssembly.validate(simdModule)) {
-    fail('This browser cannot run WebAssembly SIMD, which the show needs (a browser from 2021 on has it).');
-    button.disabled = true;
-    return;
-  }
   if (!virtualRun && !(window.AudioContext || window.webkitAudioContext)) {
     fail('This browser has no Web Audio, which the show needs for its music.');
     button.disabled = true;
