@@ -19,6 +19,8 @@ constexpr int64_t LongestLeadNanos = 80 * NanosPerMs;
 // first order: its grid starts in the middle of that, so that the step its first frame ends
 // on is the same whatever the phase of the refresh (live) or of the video frames (capture).
 constexpr int64_t GridAfterSceneStartNanos = 25 * NanosPerMs;
+// A paced frame that begins this many budgets or more after the last one's step starts afresh.
+constexpr int64_t CatchUpBudgets = 4;
 
 struct BudgetCarry {
   int64_t startNanos;      // the paced frame's start (or the budget end it carries on from)
@@ -102,16 +104,17 @@ void StartPacedFrame() {
 
 namespace {
 // The paced frame ends on the music's own grid of budgets: the step after the one the frame
-// before ended on, when the frame began within a budget of that; otherwise (the first of a
-// run, one that began late) the step nearest to a budget after the frame's start. Frames then
-// read the music at the same points of it live and in virtual time, whatever the phase of the
-// display's refresh, a lead that grows between two frames, or a card's clock a little fast or
-// slow.
+// before ended on, when the frame began within four budgets of that (a frame held up is
+// followed by frames that end at once until they are back on their steps, so that no step
+// is lost); otherwise (the first of a run, one after a pause) the step nearest to a budget
+// after the frame's start. Frames then read the music at the same points of it live and in
+// virtual time, whatever the phase of the display's refresh, a lead that grows between two
+// frames, or a card's clock a little fast or slow.
 void WaitOutBudgetOnMusic(int64_t budgetNanos) {
   BudgetCarry& carry = Live.carry;
   int64_t slot;
   const int64_t sinceStep = carry.musicStartNanos - carry.lastStepNanos;
-  if (carry.lastStepNanos >= 0 && sinceStep >= -budgetNanos / 2 && sinceStep < budgetNanos) {
+  if (carry.lastStepNanos >= 0 && sinceStep >= -budgetNanos / 2 && sinceStep < CatchUpBudgets * budgetNanos) {
     slot = carry.lastStepNanos + budgetNanos;
   } else {
     // Floor division: a frame may start before the grid does.

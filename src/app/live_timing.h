@@ -26,8 +26,8 @@ void SetPacingMusicClock(int64_t (*musicNanos)());
 // --- The budget carry. ---
 // While the music plays, a paced frame ends on the music's grid of budgets (every budgetMs
 // of the music's time from its start): at the step after the last frame's when it began
-// within a budget of that, else at the step nearest a budget after it began; at once when
-// that has passed. Live and in virtual time, frames then read the music at the same points
+// within four budgets of that (frames held up catch up, no step lost), else at the step
+// nearest a budget after it began; at once when that has passed. Live and in virtual time, frames then read the music at the same points
 // of it. Without music, the carry below on the clock alone:
 // Around the drawing of a paced frame: StartPacedFrame before it, WaitOutBudget after
 // it waits until the frame has had budgetMs (at once when it already has). A frame

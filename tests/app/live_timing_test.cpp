@@ -171,9 +171,15 @@ TEST_F(LiveTimingTest, PacedFramesEndOnTheMusicsGridOfBudgets) {
       // Drawn to music 37, past 25: at once. The next starts at music 39, within a budget
       // of the step 25: it ends on the next, 50.
       {"a frame that overruns", {{0, 30, 2, 25}, {0, 10, 2, 25}}, {30, 43}, 1, 0, 0},
-      // Drawn to music 77, past 25 and 50: at once. The next starts at 79, a budget and more
-      // after 25: 104 is nearest 100.
-      {"a frame that overruns far", {{0, 70, 2, 25}, {0, 10, 2, 25}}, {70, 93}, 1, 0, 0},
+      // Drawn to music 77, past 25 and 50: at once. Each next frame begins within four budgets
+      // of the last step, takes the step after it (50, 75, 100), passed already, and ends at
+      // once, until the fifth, begun at music 107, waits for its step 125 (origin + 118).
+      {"a frame that overruns far",
+       {{0, 70, 2, 25}, {0, 10, 2, 25}, {0, 10, 2, 25}, {0, 2, 2, 25}, {0, 2, 2, 25}},
+       {70, 82, 94, 98, 118},
+       4,
+       0,
+       0},
       // A lead grown by 15 ms: the second frame starts at music 42, still within a budget
       // of 25, and ends on 50 (origin + 28) rather than on the 75 nearest 67.
       {"a frame that starts late in the music", {{0, 10, 2, 25}, {0, 2, 2, 25, 15}}, {18, 28}, 0, 0, 0},
