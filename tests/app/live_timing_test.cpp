@@ -50,6 +50,7 @@ struct PacedFrame {
   int64_t drawingMs;
   int64_t presentMs;
   uint32_t budgetMs;
+  int64_t leadGrowsMs = 0;  // with the music's clock: a picture lead grown before the frame starts
 };
 
 struct CarryCase {
@@ -60,6 +61,44 @@ struct CarryCase {
   int64_t oversleepMs;
   uint32_t wokeLate;
 };
+
+// The music's clock for the cases that install it: the music started 7 ms before the
+// origin and runs with the clock.
+int64_t MusicStartedAt = Origin - 7 * Ms;
+int64_t MusicLead = 0;  // a picture lead grown since the start moves the music's clock on
+bool MusicStalls = false;
+int64_t StalledMusic = 0;
+int64_t FakeMusicNanos() {
+  if (MusicStartedAt > FakeNow) return -1;
+  return MusicStalls ? StalledMusic : FakeNow - MusicStartedAt + MusicLead;
+}
+
+
+// Each case from a fresh start: the frames one after the other, then when each budget
+// ended and what was counted.
+void RunPacedFrames(const CarryCase& c) {
+  FakeNow = Origin;
+  SleptUntil.clear();
+  ResetLiveTiming();
+  Oversleep = c.oversleepMs * Ms;
+  MusicStartedAt = Origin - 7 * Ms;
+  MusicLead = 0;
+  std::vector<int64_t> ends;
+  for (const PacedFrame& frame : c.frames) {
+    MusicLead += frame.leadGrowsMs * Ms;
+    FakeNow += frame.startsAfterMs * Ms;
+    StartPacedFrame();
+    FakeNow += frame.drawingMs * Ms;
+    WaitOutBudget(frame.budgetMs);
+    ends.push_back((FakeNow - Origin) / Ms);
+    FakeNow += frame.presentMs * Ms;
+  }
+  EXPECT_EQ(ends, c.budgetEndsAtMs) << c.name;
+  const PacedWaitCounts counts = PacedWaitsSoFar();
+  EXPECT_EQ(counts.waits, c.frames.size()) << c.name;
+  EXPECT_EQ(counts.drawnPastBudget, c.drawnPastBudget) << c.name;
+  EXPECT_EQ(counts.wokeLate, c.wokeLate) << c.name;
+}
 
 TEST_F(LiveTimingTest, PacedFramesCarryTheBudgetAcrossThePresentAndStartAgainAfterAGap) {
   const CarryCase cases[] = {
@@ -79,24 +118,7 @@ TEST_F(LiveTimingTest, PacedFramesCarryTheBudgetAcrossThePresentAndStartAgainAft
       // Every wake 3 ms late: 28, then the carried frame aims at 50 and wakes at 53.
       {"sleeps that wake late", {{0, 10, 2, 25}, {0, 10, 2, 25}}, {28, 53}, 0, 3, 2},
   };
-  for (const CarryCase& c : cases) {
-    SetUp();
-    Oversleep = c.oversleepMs * Ms;
-    std::vector<int64_t> ends;
-    for (const PacedFrame& frame : c.frames) {
-      FakeNow += frame.startsAfterMs * Ms;
-      StartPacedFrame();
-      FakeNow += frame.drawingMs * Ms;
-      WaitOutBudget(frame.budgetMs);
-      ends.push_back((FakeNow - Origin) / Ms);
-      FakeNow += frame.presentMs * Ms;
-    }
-    EXPECT_EQ(ends, c.budgetEndsAtMs) << c.name;
-    const PacedWaitCounts counts = PacedWaitsSoFar();
-    EXPECT_EQ(counts.waits, c.frames.size()) << c.name;
-    EXPECT_EQ(counts.drawnPastBudget, c.drawnPastBudget) << c.name;
-    EXPECT_EQ(counts.wokeLate, c.wokeLate) << c.name;
-  }
+  for (const CarryCase& c : cases) RunPacedFrames(c);
 }
 
 TEST_F(LiveTimingTest, ResettingTheCarryForgetsTheLastBudgetAndTheCounts) {
@@ -135,37 +157,12 @@ TEST_F(LiveTimingTest, UnderVirtualTimeAPacedFrameIsTheStopwatchs) {
 }
 
 // --- Paced frames on the music's grid ---
-// With the music playing, a paced frame ends where the music's clock reaches the step of
-// its grid of budgets (every budget of music time from its start) nearest a budget after
-// the frame began. Here the music started 7 ms before the origin and runs with the clock.
-int64_t MusicStartedAt = Origin - 7 * Ms;
-int64_t MusicLead = 0;  // a picture lead grown since the start moves the music's clock on
-bool MusicStalls = false;
-int64_t StalledMusic = 0;
-int64_t FakeMusicNanos() {
-  if (MusicStartedAt > FakeNow) return -1;
-  return MusicStalls ? StalledMusic : FakeNow - MusicStartedAt + MusicLead;
-}
-
-struct MusicFrame {
-  int64_t startsAfterMs;
-  int64_t drawingMs;
-  int64_t presentMs;
-  uint32_t budgetMs;
-  int64_t leadGrowsMs = 0;  // before the frame starts
-};
-
-struct MusicCase {
-  const char* name;
-  std::vector<MusicFrame> frames;
-  std::vector<int64_t> budgetEndsAtMs;  // from the origin
-  uint32_t drawnPastBudget;
-  int64_t oversleepMs;
-  uint32_t wokeLate;
-};
-
+// With the music playing, a paced frame ends where the music's clock reaches a step of its
+// grid of budgets (every budget of music time from its start): the step after the last
+// frame's when it began within four budgets of that, else the step nearest a budget after
+// it began.
 TEST_F(LiveTimingTest, PacedFramesEndOnTheMusicsGridOfBudgets) {
-  const MusicCase cases[] = {
+  const CarryCase cases[] = {
       // Music 7: the step nearest 32 is 25 (origin + 18); then 27 + 25 = 52 -> 50, 52 + 25 -> 75.
       {"a run of frames", {{0, 10, 2, 25}, {0, 10, 2, 25}, {0, 10, 2, 25}}, {18, 43, 68}, 0, 0, 0},
       // Drawn to music 37, past 25: at once. The next starts at music 39, within a budget
@@ -197,27 +194,7 @@ TEST_F(LiveTimingTest, PacedFramesEndOnTheMusicsGridOfBudgets) {
       {"sleeps that wake late", {{0, 10, 2, 25}, {0, 10, 2, 25}}, {21, 46}, 0, 3, 2},
   };
   SetPacingMusicClock(FakeMusicNanos);
-  for (const MusicCase& c : cases) {
-    SetUp();
-    Oversleep = c.oversleepMs * Ms;
-    MusicStartedAt = Origin - 7 * Ms;
-    MusicLead = 0;
-    std::vector<int64_t> ends;
-    for (const MusicFrame& frame : c.frames) {
-      MusicLead += frame.leadGrowsMs * Ms;
-      FakeNow += frame.startsAfterMs * Ms;
-      StartPacedFrame();
-      FakeNow += frame.drawingMs * Ms;
-      WaitOutBudget(frame.budgetMs);
-      ends.push_back((FakeNow - Origin) / Ms);
-      FakeNow += frame.presentMs * Ms;
-    }
-    EXPECT_EQ(ends, c.budgetEndsAtMs) << c.name;
-    const PacedWaitCounts counts = PacedWaitsSoFar();
-    EXPECT_EQ(counts.waits, c.frames.size()) << c.name;
-    EXPECT_EQ(counts.drawnPastBudget, c.drawnPastBudget) << c.name;
-    EXPECT_EQ(counts.wokeLate, c.wokeLate) << c.name;
-  }
+  for (const CarryCase& c : cases) RunPacedFrames(c);
   MusicLead = 0;
   SetPacingMusicClock(nullptr);
 }
