@@ -50,6 +50,9 @@ struct PictureLead {
 
 constexpr PictureLead FreshLead = {0, 0, 0, SixtyHertzFrameNanos, 0};
 
+// Nothing carried or counted, the grid from the music's start, no step taken yet.
+constexpr BudgetCarry FreshCarry = {0, 0, -1, 0, -1, {}};
+
 struct LiveTiming {
   LiveClock clock;
   int64_t (*musicNanos)();
@@ -60,7 +63,7 @@ struct LiveTiming {
 
 int64_t ShowMusicNanos() { return MusicClockNanos(MainMusic); }
 
-LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, {0, 0, -1, 0, -1, {}}, {}, FreshLead};
+LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, FreshCarry, {}, FreshLead};
 
 int64_t Now() { return Live.clock.now != nullptr ? Live.clock.now() : MonotonicNanos(); }
 
@@ -110,7 +113,7 @@ namespace {
 // after the frame's start. Frames then read the music at the same points of it live and in
 // virtual time, whatever the phase of the display's refresh, a lead that grows between two
 // frames, or a card's clock a little fast or slow.
-void WaitOutBudgetOnMusic(int64_t budgetNanos) {
+void WaitOutBudgetOnMusic(int64_t budgetNanos, int64_t music) {
   BudgetCarry& carry = Live.carry;
   int64_t slot;
   const int64_t sinceStep = carry.musicStartNanos - carry.lastStepNanos;
@@ -124,7 +127,6 @@ void WaitOutBudgetOnMusic(int64_t budgetNanos) {
   }
   carry.lastStepNanos = slot;
   ++carry.counts.waits;
-  int64_t music = Live.musicNanos();
   if (music >= slot) {
     ++carry.counts.drawnPastBudget;
     return;
@@ -160,8 +162,9 @@ void StartPacedGrid(int64_t sceneStartNanos) {
 }
 
 void WaitOutBudget(uint32_t budgetMs) {
-  if (Live.carry.musicStartNanos >= 0 && budgetMs != 0 && Live.musicNanos() >= 0) {
-    WaitOutBudgetOnMusic(static_cast<int64_t>(budgetMs) * NanosPerMs);
+  const int64_t music = Live.carry.musicStartNanos >= 0 && budgetMs != 0 ? Live.musicNanos() : -1;
+  if (music >= 0) {
+    WaitOutBudgetOnMusic(static_cast<int64_t>(budgetMs) * NanosPerMs, music);
     return;
   }
   if (!UsingSystemClock()) {
@@ -187,7 +190,7 @@ void WaitOutBudget(uint32_t budgetMs) {
 
 PacedWaitCounts PacedWaitsSoFar() { return Live.carry.counts; }
 
-void ResetBudgetCarry() { Live.carry = BudgetCarry{0, 0, -1, 0, -1, {}}; }
+void ResetBudgetCarry() { Live.carry = FreshCarry; }
 
 void StartRefreshTicks(int refreshHz) {
   Live.ticks = RefreshTicks{};

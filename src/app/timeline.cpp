@@ -45,7 +45,7 @@ void RunScene(int scene) {
   // A paced scene's first frame reads the music as the frames before it did, at their
   // pace and with their lead, so that the step of the grid it ends on does not depend on
   // how the leads differ; its own lead applies from the wait that ends it (the first frames
-  // may then end at once, and the next ones catch up within a budget of their steps). Its
+  // may then end at once, and the next ones catch up on their steps). Its
   // grid starts from its first order, unless the scene before kept the same budget's grid.
   if (!paced) MusicSetPositionLead(sceneLead);
   bool sceneLeadDue = paced;

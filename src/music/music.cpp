@@ -163,13 +163,25 @@ void MusicPlay(uint32_t handle) {
   for (uint32_t waited = 0; waited < 1000 && !MusicProgressSoFar(handle).started; ++waited) SleepMilliseconds(1);
 }
 
+namespace {
+// The device frame a read of the position asks for now: the one heard plus the lead, never
+// before an earlier read's. The stepped output is virtual time's: what it reports is
+// exactly what is heard, so no lead.
+uint64_t AskedFrame() {
+  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
+  const uint64_t asked = Output->heardFrame() + lead;
+  return lead != 0 && asked < LatestAsked ? LatestAsked : asked;
+}
+
+int64_t NanosIntoMusic(uint64_t frame, uint64_t musicStart) {
+  return static_cast<int64_t>((frame - musicStart) * 1000000000 / OutputRate);
+}
+}  // namespace
+
 uint32_t MusicPosition(uint32_t handle) {
   if (!Ours(handle) || Output == nullptr) return 0xFFFFFFFFu;
   KeepPlaying();
-  // The stepped output is virtual time's: what it reports is exactly what is heard, so no lead.
-  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
-  uint64_t asked = Output->heardFrame() + lead;
-  if (lead != 0 && asked < LatestAsked) asked = LatestAsked;
+  const uint64_t asked = AskedFrame();
   LatestAsked = asked;
   const HeardPosition heard = PositionAtDeviceFrame(asked);
   // With scaler s the high word steps s times per row: the row's heard fraction counts the steps.
@@ -181,19 +193,17 @@ uint32_t MusicPosition(uint32_t handle) {
 int64_t MusicClockNanos(uint32_t handle) {
   if (!Ours(handle) || Output == nullptr) return -1;
   KeepPlaying();
-  const uint64_t lead = Output == &SteppedOutput ? 0 : LeadFrames;
-  uint64_t asked = Output->heardFrame() + lead;
-  if (lead != 0 && asked < LatestAsked) asked = LatestAsked;
+  const uint64_t asked = AskedFrame();
   const uint64_t start = MusicStartFrame(), end = MusicEndFrame();
   if (start == NotYet || asked < start || (end != NotYet && asked >= end)) return -1;
-  return static_cast<int64_t>((asked - start) * 1000000000 / OutputRate);
+  return NanosIntoMusic(asked, start);
 }
 
 int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order) {
   if (!Ours(handle)) return -1;
   const uint64_t start = MusicStartFrame(), entered = OrderStartFrame(order);
   if (start == NotYet || entered == NotYet || entered < start) return -1;
-  return static_cast<int64_t>((entered - start) * 1000000000 / OutputRate);
+  return NanosIntoMusic(entered, start);
 }
 
 void MusicSetPositionLead(uint32_t ms) { LeadFrames = ms * OutputRate / 1000; }
