@@ -12,7 +12,7 @@ enum : int { Asking, Answered, Refused };
 std::atomic<int> AskResult{Refused};
 std::chrono::steady_clock::time_point NextAsk;
 // How often a lost server is asked again: it takes the music back within a second.
-constexpr auto AskEvery = std::chrono::milliseconds(250);
+constexpr auto AskEvery = std::chrono::milliseconds(100);
 
 void AskServer() { AskResult.store(OpenWarmPulseOutput() ? Answered : Refused, std::memory_order_release); }
 

@@ -214,9 +214,9 @@ void Stop() {
   if (cork != nullptr) pa_operation_unref(cork);
 }
 
-// A stream that starts on a server takes a while (up to a second and a half was seen) to
-// be played at the pace it is fed: meanwhile the server takes what it is given at once,
-// then asks for nothing. Silence, played until the server holds a steady buffer, takes
+// A stream that starts on a server may take a while to be played at the pace it is fed (a
+// null sink nobody listens to renders two seconds at a time): meanwhile the server takes
+// what it is given at once, then asks for nothing. Silence, played until the server holds a steady buffer, takes
 // that while; the music follows in Start, heard from where it has got to. On the
 // opener's thread; false when the stream fails meanwhile.
 bool WarmUp() {

@@ -104,13 +104,23 @@ if [ "$fault" = sound ]; then
   # The probe's recording ends with the server; its picture side is stopped here.
   kill "$probe" 2>/dev/null || true
   wait "$probe" 2>/dev/null || true
-  sleep "$back_after"
-  start_private_sound || exit 1
-  back_ms=$(monotonic_ms)
+  # A null sink that nobody listens to renders two seconds at a time, and a stream that
+  # comes meanwhile waits for the rest of them (a sound card paces itself from the
+  # start). So the server starts 2.5 s early, a recorder of the checks' own paces it,
+  # and the show's socket opens when it comes back, once the sink keeps that pace.
+  sleep "$(awk -v s="$back_after" 'BEGIN { print (s > 2.5 ? s - 2.5 : 0) }')"
+  start_private_sound held || exit 1
+  PULSE_SERVER=$PULSE_CONTROL parec --latency-msec=10 -d vesper.monitor >/dev/null 2>&1 &
+  pids+=("$!")
+  sleep 2.2
   mkdir -p "$work/after"
-  "$bin/vesper-live-probe" record "$work/after" vesper.monitor >"$work/probe-after.out" 2>&1 &
+  PULSE_SERVER=$PULSE_CONTROL "$bin/vesper-live-probe" record "$work/after" vesper.monitor >"$work/probe-after.out" 2>&1 &
   probe=$!
   pids+=("$probe")
+  sleep 0.3
+  # Read just before the socket opens: the clock's own start-up counts against the show.
+  back_ms=$(monotonic_ms)
+  open_private_sound || exit 1
   status=0
   wait "$show" || status=$?
   sleep 0.3
@@ -162,8 +172,8 @@ if [ "$fault" = sound ]; then
   check "$measured" "the sound, before the fault and after it came back"
   first=$(python3 "$here/fault_analysis.py" first-music "$work/after")
   came_back=$(awk -v f="$first" -v b="$back_ms" 'BEGIN { printf "%.0f", f - b }')
-  check "$([ "$first" != -1 ] && [ "$came_back" -le 2500 ]; echo $?)" \
-    "the music was heard again ${came_back} ms after the sound server was started again (at most 2500 ms: its start, a quarter-second poll and up to 1.65 s of warm-up)"
+  check "$([ "$first" != -1 ] && [ "$came_back" -le 1000 ]; echo $?)" \
+    "the music was heard again ${came_back} ms after the sound server answered again (at most 1000 ms)"
 else
   check "$(grep -q '^\[Error\] Lock FAILED$' "$work/vesper.err"; echo $?)" "the display failure's message on standard error"
   last_ms=$(awk -F, 'NR > 1 { last = $8 } END { print last + 0 }' "$work/run/live.csv")
