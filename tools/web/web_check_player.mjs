@@ -111,7 +111,13 @@ try {
   for (const line of logLines) {
     const fields = line.split(',');
     const frame = Number(fields[column.frame]);
-    if (fields.length > 1 && fields[column.order] !== '' && result.work[frame] >= 0) sceneWork.push(result.work[frame]);
+    if (fields.length > 1 && fields[column.order] !== '' && result.work[frame] >= 0) {
+      sceneWork.push(result.work[frame]);
+      if (process.env.VESPER_PROBE_DETAIL && result.work[frame] > 8) {
+        lines.push(`vesper: frame ${frame} (scene ${fields[column.scene]}, order ${fields[column.order]}, row ` +
+                   `${fields[column.row]}) took the page ${result.work[frame].toFixed(1)} ms`);
+      }
+    }
   }
   if (sceneWork.length > 0) {
     sceneWork.sort((a, b) => a - b);

@@ -3,7 +3,7 @@
 // hands it over as Module.vesperAudio. The module renders on the page's own thread,
 // whenever the show gives the page its turn (a present, a wait) and from a timer,
 // into pieces that are scheduled back to back on the context's timeline, so they
-// play without gaps; about 600 ms stay queued.
+// play without gaps; about two seconds stay queued.
 //
 // What is heard: the context's output timestamp says which moment of its timeline
 // leaves the speaker at which moment of the page's clock (the device's latency
@@ -22,7 +22,12 @@
 
 namespace {
 constexpr uint32_t PieceFrames = 2048;
-constexpr uint64_t QueuedFrames = OutputRate * 600 / 1000;
+// Two seconds stay queued: a page held up by a busy machine (over 800 ms was seen) must
+// not let the context run dry. The pieces past the first 300 ms come a few at a time, so
+// that no one turn of the page renders seconds of music.
+constexpr uint64_t QueuedFrames = OutputRate * 2;
+constexpr uint64_t UrgentFrames = OutputRate * 3 / 10;
+constexpr int PiecesATurn = 4;
 
 bool Running = false;
 bool Started = false;
@@ -52,12 +57,15 @@ EM_JS(void, StartContext, (double first), {
 EM_JS(void, StopContext, (), {
   const sound = Module.vesperSound;
   if (!sound) return;
+  const context = sound.context;
   clearInterval(sound.timer);
   for (const source of sound.sources) {
     try { source.stop(); } catch (e) {}
     source.disconnect();
   }
   sound.sources.clear();
+  // What the device still holds is music past the stop: it goes, as a corked stream's does.
+  if (context.state === "running") context.suspend();
 });
 
 EM_JS(void, SchedulePiece, (const int16_t* samples, int frames), {
@@ -127,8 +135,9 @@ uint64_t Heard() {
 
 void TopUp() {
   if (!Running) return;
-  const uint64_t wanted = Heard() + QueuedFrames;
-  while (RenderedDeviceFrames() < wanted) {
+  const uint64_t heard = Heard();
+  for (int pieces = 0; RenderedDeviceFrames() < heard + QueuedFrames; ++pieces) {
+    if (pieces >= PiecesATurn && RenderedDeviceFrames() >= heard + UrgentFrames) break;
     RenderDeviceFrames(Piece, PieceFrames);
     SchedulePiece(Piece, PieceFrames);
   }

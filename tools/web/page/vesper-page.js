@@ -259,7 +259,9 @@
       // Made on the click: browsers start sound only after one.
       const Context = window.AudioContext || window.webkitAudioContext;
       try {
-        audio = new Context({sampleRate: 44100, latencyHint: 'interactive'});
+        // The device's larger buffer rides out a busy machine; what it adds to the latency
+        // the output timestamps take off the position heard.
+        audio = new Context({sampleRate: 44100, latencyHint: 0.2});
       } catch (error) {
         fail(`The show's sound cannot start: ${error.message}.`);
         return;
