@@ -23,10 +23,11 @@
 namespace {
 constexpr uint32_t PieceFrames = 2048;
 // Two seconds stay queued: a page held up by a busy machine (over 800 ms was seen) must
-// not let the context run dry. The pieces past the first 300 ms come a few at a time, so
-// that no one turn of the page renders seconds of music.
+// not let the context run dry. The pieces past the first 600 ms come a few at a time, so
+// that no one turn of the page renders seconds of music (the show's first frames may hold
+// the page for half a second before the timer's next turn).
 constexpr uint64_t QueuedFrames = OutputRate * 2;
-constexpr uint64_t UrgentFrames = OutputRate * 3 / 10;
+constexpr uint64_t UrgentFrames = OutputRate * 6 / 10;
 constexpr int PiecesATurn = 4;
 
 bool Running = false;
