@@ -46,9 +46,10 @@ struct PictureLead {
   int64_t lastFrameDone;       // when the previous frame was handed on: the next position is read then
   int64_t framesApartNanos;    // presents apart, smoothed
   int64_t readToPresentNanos;  // position read to present, smoothed
+  int64_t budgetNanos;         // the scene's budget, which read to present holds
 };
 
-constexpr PictureLead FreshLead = {0, 0, 0, SixtyHertzFrameNanos, 0};
+constexpr PictureLead FreshLead = {0, 0, 0, SixtyHertzFrameNanos, 0, 0};
 
 // Nothing carried or counted, the grid from the music's start, no step taken yet.
 constexpr BudgetCarry FreshCarry = {0, 0, -1, 0, -1, {}};
@@ -228,7 +229,13 @@ uint32_t StartSceneLead(uint8_t scene, uint16_t budgetMs) {
   lead.lastScene = scene;
   lead.lastPresent = 0;  // the first interval is the previous scene's last one: not this scene's
   lead.framesApartNanos = budgetMs != 0 ? static_cast<int64_t>(budgetMs) * NanosPerMs : SixtyHertzFrameNanos;
-  lead.readToPresentNanos = static_cast<int64_t>(budgetMs) * NanosPerMs;
+  // Past the budget, a frame waits for the display (its refresh, a page's paint), which
+  // is the same in the next scene: that part stays, so that its first frames are not late.
+  const int64_t budget = static_cast<int64_t>(budgetMs) * NanosPerMs;
+  int64_t display = lead.readToPresentNanos - lead.budgetNanos;
+  if (display < 0) display = 0;
+  lead.readToPresentNanos = budget + display;
+  lead.budgetNanos = budget;
   return LeadMs();
 }
 
@@ -242,6 +249,7 @@ bool FollowPresentedFrame(uint8_t scene, int64_t presentedNanos, uint32_t* leadM
     // A scene that did not say how it is paced starts from a 60 Hz frame.
     lead.framesApartNanos = SixtyHertzFrameNanos;
     lead.readToPresentNanos = 0;
+    lead.budgetNanos = 0;
   }
   lead.lastScene = scene;
   lead.lastPresent = presentedNanos;

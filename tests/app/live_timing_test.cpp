@@ -332,6 +332,11 @@ TEST_F(LiveTimingTest, PictureLeadFollowsTheFramesAsTheyArePresented) {
       // The next scene (budget 33) starts at 49, and its first frame, 100 ms after the
       // scene before, takes nothing from it; its second, 33 later, keeps the 49.
       {"a scene change", 3, 24, {{3, 0}, {3, 24}, {4, 100, 33}, {4, 33}}, {36, 36, 36, 49, 49}},
+      // Frames 120 apart at budget 40 leave read to present at 50: 10 past the budget is the
+      // display's, and the next scenes keep it. Unpaced: 10 + 16.67 / 2 = 18.3; then budget
+      // 33: 33 + 10 + 16.5 = 59.5. Their first frames take nothing from the scene before.
+      {"the display's wait carried into the next scenes", 5, 40, {{5, 0}, {5, 120}, {6, 100, 0}, {7, 100, 33}},
+       {60, 60, 75, 18, 59}},
       // A timeline scene that was not started (no budget said): from a 60 Hz frame, 8.
       {"a scene that did not say its pace", 3, 24, {{3, 0}, {6, 24}}, {36, 36, 8}},
       // The loading, intro and closing frames (0 and 20) read no position: not asked.
