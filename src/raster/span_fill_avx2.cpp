@@ -63,6 +63,16 @@ VESPER_AVX2 inline __m256i NearerLanes(const int* depths, bool whole, __m256i in
   return _mm256_and_si256(inRow, _mm256_cmpgt_epi32(_mm256_xor_si256(old, sign), _mm256_xor_si256(z, sign)));
 }
 
+// The eight lanes' texels by eight plain loads: on this project's processors a
+// gather waits longer than the loads it stands for, masked or not. Every index
+// is inside the texture, so the lanes not drawn may be fetched as well.
+VESPER_AVX2 inline __m256i EightTexels(const int* texels, __m256i index) {
+  alignas(32) uint32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  return _mm256_setr_epi32(texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]], texels[at[4]], texels[at[5]],
+                           texels[at[6]], texels[at[7]]);
+}
+
 }  // namespace
 
 VESPER_AVX2 void FillSpansAvx2(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, const uint32_t* texels,
@@ -99,7 +109,7 @@ VESPER_AVX2 void FillSpansAvx2(SpanEdges& e, const SpanGradients& g, int startRo
             // The lanes not nearer, past the row's end as well, are written back unchanged.
             const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
-                                _mm256_mask_i32gather_epi32(was, texelBase, index, nearer, 4));
+                                _mm256_blendv_epi8(was, EightTexels(texelBase, index), nearer));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(depths), _mm256_blendv_epi8(old, z, nearer));
           } else {
             _mm256_maskstore_epi32(pixels, nearer,
