@@ -106,10 +106,13 @@ VESPER_AVX2 void FillSpansAvx2(SpanEdges& e, const SpanGradients& g, int startRo
           const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), rowMask),
                                                 _mm256_srli_epi32(_mm256_slli_epi32(u, 8), 24));
           if (whole) {
-            // The lanes not nearer, past the row's end as well, are written back unchanged.
+            // The lanes not nearer, past the row's end as well, are written back unchanged;
+            // those past the end fetch texel 0 (one line, always cached) instead of
+            // lines the row never uses.
             const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
-                                _mm256_blendv_epi8(was, EightTexels(texelBase, index), nearer));
+                                _mm256_blendv_epi8(was, EightTexels(texelBase, _mm256_and_si256(index, inRow)),
+                                                   nearer));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(depths), _mm256_blendv_epi8(old, z, nearer));
           } else {
             _mm256_maskstore_epi32(pixels, nearer,
