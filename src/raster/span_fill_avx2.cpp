@@ -65,12 +65,16 @@ VESPER_AVX2 inline __m256i NearerLanes(const int* depths, bool whole, __m256i in
 
 // The eight lanes' texels by eight plain loads: on this project's processors a
 // gather waits longer than the loads it stands for, masked or not. Every index
-// is inside the texture, so the lanes not drawn may be fetched as well.
+// is inside the texture, so the lanes not drawn may be fetched as well. The
+// indices leave the register two at a time rather than through memory.
 VESPER_AVX2 inline __m256i EightTexels(const int* texels, __m256i index) {
-  alignas(32) uint32_t at[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-  return _mm256_setr_epi32(texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]], texels[at[4]], texels[at[5]],
-                           texels[at[6]], texels[at[7]]);
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  const uint64_t b = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+  const uint64_t c = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+  const uint64_t d = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+  const auto at = [texels](uint64_t k) { return texels[static_cast<uint32_t>(k)]; };
+  return _mm256_setr_epi32(at(a), at(a >> 32), at(b), at(b >> 32), at(c), at(c >> 32), at(d), at(d >> 32));
 }
 
 }  // namespace
