@@ -18,12 +18,12 @@ namespace {
 #define VESPER_AVX2 __attribute__((target("avx2")))
 
 // Lane k of x, y, z, u: the first four values of vertex k.
-struct FourVertices {
+struct FourLanes {
   __m128 x, y, z, u;
 };
 
-VESPER_AVX2 inline FourVertices LoadFour(const ClipVertex* v) {
-  FourVertices f;
+VESPER_AVX2 inline FourLanes LoadFour(const ClipVertex* v) {
+  FourLanes f;
   f.x = _mm_loadu_ps(&v[0].x);
   f.y = _mm_loadu_ps(&v[1].x);
   f.z = _mm_loadu_ps(&v[2].x);
@@ -56,7 +56,7 @@ VESPER_AVX2 inline __m128 WholeSingles(__m256d value) {
 VESPER_AVX2 void TransformVerticesAvx2(const Matrix4& m, const ClipVertex* in, ClipVertex* out, int count) {
   int k = 0;
   for (; k + 4 <= count; k += 4) {
-    const FourVertices v = LoadFour(in + k);
+    const FourLanes v = LoadFour(in + k);
     const __m256d x = _mm256_cvtps_pd(v.x), y = _mm256_cvtps_pd(v.y), z = _mm256_cvtps_pd(v.z);
     __m128 px = TransformColumn(m, 0, x, y, z), py = TransformColumn(m, 1, x, y, z), pz = TransformColumn(m, 2, x, y, z);
     __m128 pu = v.u;
@@ -83,7 +83,7 @@ VESPER_AVX2 void PrepareVerticesAvx2(const Matrix4& m, const ClipVertex* in, int
   const __m256d scale = _mm256_set1_pd(double(f));
   int k = 0;
   for (; k + 4 <= count; k += 4) {
-    const FourVertices v = LoadFour(in + k);
+    const FourLanes v = LoadFour(in + k);
     const __m256d x = _mm256_cvtps_pd(v.x), y = _mm256_cvtps_pd(v.y), z = _mm256_cvtps_pd(v.z);
     const __m128 cx = TransformColumn(m, 0, x, y, z), cy = TransformColumn(m, 1, x, y, z);
     const __m128 pz = TransformColumn(m, 2, x, y, z);
