@@ -1,7 +1,8 @@
 // The textured triangle filler on a full-screen mix of triangles (small,
 // medium and large, at random depths), or on many small ones as in the show's
-// scenes, in pixels per second, with each form of the span filler; and the
-// first mix through the whole rasteriser (near clip, projection, screen clip, fill).
+// scenes, in pixels per second, with each form of the span filler; the first
+// mix through the whole rasteriser (near clip, projection, screen clip, fill);
+// and a mesh's vertices through the vertex stage, one or four at a time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "raster/depth_buffer.h"
 #include "raster/textured_triangle.h"
 #include "raster/triangle_fill.h"
+#include "raster/vertex_stage.h"
 
 namespace {
 
@@ -115,6 +117,37 @@ void BM_DrawTexturedTriangles(benchmark::State& state) {
   state.counters["triangles/s"] = benchmark::Counter(600, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DrawTexturedTriangles)->Unit(benchmark::kMillisecond);
+
+// 1024 vertices of a mesh around the eye (most in front, some behind, some off the
+// screen) taken into camera space and prepared, as a scene object's are each frame.
+// form: 0 one vertex at a time, 1 four at once.
+void BM_PrepareVertices(benchmark::State& state) {
+  const VertexStageForm form = static_cast<VertexStageForm>(state.range(0));
+  if (!VertexStageFormAvailable(form)) {
+    state.SkipWithError("this processor or build does not have that form");
+    return;
+  }
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> across(-30, 30), depth(-5, 60), texture(0, 4);
+  std::vector<ClipVertex> mesh(1024);
+  for (ClipVertex& v : mesh) v = {across(random), across(random), depth(random), texture(random), texture(random)};
+  Matrix4 view{};
+  const float turn[3][3] = {{0.8f, 0.0f, -0.6f}, {0.0f, 1.0f, 0.0f}, {0.6f, 0.0f, 0.8f}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) view.m[r][c] = turn[r][c];
+  }
+  view.m[3][2] = 2.0f;
+  view.m[3][3] = 1.0f;
+  static PreparedVertex prepared[1024];
+  UseVertexStageForm(form);
+  for (auto _ : state) {
+    PrepareVertices(view, mesh.data(), static_cast<int>(mesh.size()), 222.2f, prepared);
+    benchmark::DoNotOptimize(prepared);
+  }
+  UseVertexStageForm(WidestVertexStageForm());
+  state.counters["vertices/s"] = benchmark::Counter(1024, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PrepareVertices)->ArgName("form")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

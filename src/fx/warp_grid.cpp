@@ -178,6 +178,18 @@ __attribute__((target("avx2"))) inline __m256i ShadeTexelsAvx2(__m256i texels, _
   return _mm256_packus_epi16(c01, c23);
 }
 
+// The texels at eight indices by plain loads (a gather waits longer here), the
+// indices taken from the register two at a time rather than through memory.
+__attribute__((target("avx2"))) inline __m256i EightTexelsAvx2(const uint32_t* texels, __m256i index) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  const uint64_t b = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+  const uint64_t c = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+  const uint64_t d = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+  const auto at = [texels](uint64_t k) { return static_cast<int>(texels[static_cast<uint32_t>(k)]); };
+  return _mm256_setr_epi32(at(a), at(a >> 32), at(b), at(b >> 32), at(c), at(c >> 32), at(d), at(d >> 32));
+}
+
 // WrapCorrection of eight pairs at once: d = a - b, 255 where d >= 200, 1 where d <= -200.
 __attribute__((target("avx2"))) inline __m256i WrapCorrections(__m256i d) {
   const __m256i above = _mm256_cmpgt_epi32(d, _mm256_set1_epi32(199));
@@ -241,12 +253,7 @@ __attribute__((target("avx2"))) void RenderWarpGridAvx2(const Picture& texture) 
         for (int px = 0; px < 4; ++px) {
           const __m256i index =
               _mm256_or_si256(_mm256_and_si256(cv, texelRow), _mm256_and_si256(_mm256_srli_epi32(cu, 8), texelColumn));
-          alignas(32) uint32_t at[8];
-          _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-          const __m256i fetched = _mm256_setr_epi32(
-              static_cast<int>(texels[at[0]]), static_cast<int>(texels[at[1]]), static_cast<int>(texels[at[2]]),
-              static_cast<int>(texels[at[3]]), static_cast<int>(texels[at[4]]), static_cast<int>(texels[at[5]]),
-              static_cast<int>(texels[at[6]]), static_cast<int>(texels[at[7]]));
+          const __m256i fetched = EightTexelsAvx2(texels, index);
           out[px] = ShadeTexelsAvx2(fetched, cs);
           cu = _mm256_add_epi32(cu, u.across);
           cv = _mm256_add_epi32(cv, v.across);

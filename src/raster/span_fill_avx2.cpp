@@ -63,6 +63,20 @@ VESPER_AVX2 inline __m256i NearerLanes(const int* depths, bool whole, __m256i in
   return _mm256_and_si256(inRow, _mm256_cmpgt_epi32(_mm256_xor_si256(old, sign), _mm256_xor_si256(z, sign)));
 }
 
+// The eight lanes' texels by eight plain loads: on this project's processors a
+// gather waits longer than the loads it stands for, masked or not. Every index
+// is inside the texture, so the lanes not drawn may be fetched as well. The
+// indices leave the register two at a time rather than through memory.
+VESPER_AVX2 inline __m256i EightTexels(const int* texels, __m256i index) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+  const uint64_t b = static_cast<uint64_t>(_mm_extract_epi64(low, 1));
+  const uint64_t c = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+  const uint64_t d = static_cast<uint64_t>(_mm_extract_epi64(high, 1));
+  const auto at = [texels](uint64_t k) { return texels[static_cast<uint32_t>(k)]; };
+  return _mm256_setr_epi32(at(a), at(a >> 32), at(b), at(b >> 32), at(c), at(c >> 32), at(d), at(d >> 32));
+}
+
 }  // namespace
 
 VESPER_AVX2 void FillSpansAvx2(SpanEdges& e, const SpanGradients& g, int startRow, int endRow, const uint32_t* texels,
@@ -96,10 +110,13 @@ VESPER_AVX2 void FillSpansAvx2(SpanEdges& e, const SpanGradients& g, int startRo
           const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), rowMask),
                                                 _mm256_srli_epi32(_mm256_slli_epi32(u, 8), 24));
           if (whole) {
-            // The lanes not nearer, past the row's end as well, are written back unchanged.
+            // The lanes not nearer, past the row's end as well, are written back unchanged;
+            // those past the end fetch texel 0 (one line, always cached) instead of
+            // lines the row never uses.
             const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels),
-                                _mm256_mask_i32gather_epi32(was, texelBase, index, nearer, 4));
+                                _mm256_blendv_epi8(was, EightTexels(texelBase, _mm256_and_si256(index, inRow)),
+                                                   nearer));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(depths), _mm256_blendv_epi8(old, z, nearer));
           } else {
             _mm256_maskstore_epi32(pixels, nearer,

@@ -7,6 +7,7 @@
 // 256 objects, cameras, materials and tracks.
 #include <cstdint>
 
+#include "raster/clip_vertex.h"
 #include "raster/math3d.h"
 #include "raster/spline_channel.h"
 #include "scene/rotation_channel.h"
@@ -18,10 +19,8 @@ constexpr int SceneSlotCount = 256;
 constexpr uint16_t SceneNoTrack = 0xFFFF;
 constexpr uint16_t SceneNoParent = 0xFFFF;
 
-// The layout of the rasteriser's ClipVertex; u and v in texture widths.
-struct SceneVertex {
-  float x, y, z, u, v;
-};
+// The rasteriser's vertex record: x, y, z, then u and v in texture widths.
+using SceneVertex = ClipVertex;
 
 struct SceneFace {
   uint16_t a, b, c;  // vertex indices

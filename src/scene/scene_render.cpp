@@ -7,6 +7,7 @@
 #include "raster/depth_buffer.h"
 #include "raster/glow.h"
 #include "raster/textured_triangle.h"
+#include "raster/vertex_stage.h"
 #include "scene/rotation_channel.h"
 
 Vector3 GlowPoints[GlowPointCount];
@@ -78,12 +79,16 @@ void WorldPass(Scene& scene, uint16_t frame) {
     const Matrix4 w = ObjectMatrix(scene, i, frame);
     const bool wobble = scene.wobbleOn != 0 && i == WobblingObject;
     const double phase = scene.wobblePhase / 4.0;
-    for (int k = 0; k <= object.lastVertex; ++k) {
-      const SceneVertex& source = object.vertices[k];
-      Vector3 v = MakeVector(source.x, source.y, source.z);
-      if (wobble) v.y = Single(v.y + 4.0 * std::sin(4.0 * v.y + phase));
-      const Vector3 world = TransformPoint(w, v);
-      object.workVertices[k] = {world.x, world.y, world.z, source.u, source.v};
+    if (!wobble) {
+      TransformVertices(w, object.vertices, object.workVertices, object.lastVertex + 1);
+    } else {
+      for (int k = 0; k <= object.lastVertex; ++k) {
+        const SceneVertex& source = object.vertices[k];
+        Vector3 v = MakeVector(source.x, source.y, source.z);
+        v.y = Single(v.y + 4.0 * std::sin(4.0 * v.y + phase));
+        const Vector3 world = TransformPoint(w, v);
+        object.workVertices[k] = {world.x, world.y, world.z, source.u, source.v};
+      }
     }
     object.worldMatrix = w;
   }
@@ -116,13 +121,8 @@ void DrawPass(const Scene& scene, const Matrix4& view, uint32_t* frameBuffer) {
     const SceneObject& object = scene.objects[i];
     const int vertexCount = object.lastVertex + 1;
     if (vertexCount > SceneVertexCapacity) continue;
-    for (int k = 0; k < vertexCount; ++k) {
-      const SceneVertex& world = object.workVertices[k];
-      const Vector3 p = TransformPoint(view, MakeVector(world.x, world.y, world.z));
-      // Depths near the eye are clamped before the rasteriser's own near clip.
-      PrepareVertex({p.x, p.y, std::fabs(p.z) < 1.0f ? 1.0f : p.z, world.u, world.v}, scene.projectionScale,
-                    CameraVertices[k]);
-    }
+    // Depths near the eye are clamped before the rasteriser's own near clip.
+    PrepareVertices(view, object.workVertices, vertexCount, scene.projectionScale, CameraVertices);
     for (int j = 0; j <= object.lastFace; ++j) {
       const SceneFace& face = object.faces[j];
       const TextureSlot& slot = scene.textureSlots[face.material];
