@@ -200,7 +200,10 @@ def sound(args):
                 continue
             at = zero + k * 1000.0 / RATE
             if first_music is None:
+                # The first piece with music may hold the moment it comes (back): silence,
+                # then music, which the capture has nowhere.
                 first_music = at
+                continue
             if at < settled_from:
                 continue
             expected = interpolate(positions, at)
