@@ -107,6 +107,9 @@ try {
     await page.click('#play');
     await page.waitForFunction(() => (window.vesperFrames || 0) > 60, null, {timeout: 60000});
     check(await page.evaluate(() => document.body.classList.contains('playing')), 'Play shows the canvas');
+    // The picture lead counts to when the browser shows a frame, which the page learns from it.
+    const delay = await page.evaluate(() => window.vesperShow.vesperShowDelayMs);
+    check(delay > 0 && delay < 100, `the page learns from the browser when its frames reach the screen (${delay.toFixed(1)} ms after their paint)`);
     const box = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       return {width: r.width, height: r.height, viewWidth: innerWidth, viewHeight: innerHeight};
@@ -125,6 +128,8 @@ try {
     check(await page.evaluate(() => window.vesperEnded === 1 && window.vesperExitStatus === 0),
           'Escape ends the show with status 0');
     check(await page.textContent('#play') === 'Play again', 'the page then offers "Play again"');
+    check(await page.evaluate(() => document.querySelectorAll('[elementtiming]').length === 0),
+          'the show leaves no marker of its frames on the page');
     await page.click('#play');
     await page.waitForFunction(() => (window.vesperFrames || 0) > 120, null, {timeout: 60000}).catch(() => {});
     check(await page.evaluate(() => document.body.classList.contains('playing') && window.vesperFrames > 120),

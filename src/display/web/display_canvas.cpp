@@ -4,6 +4,12 @@
 // browser shows it at its next paint, as a queued flip shows at the next vertical
 // retrace. Only the next lock waits until that paint has come, so a paced frame that
 // waits out its budget is shown at the paint after its flip and never a paint later.
+// The page asks for every paint while the show runs, and the show goes on after a
+// paint in a task of its own, never inside the paint's callback: a frame put on the
+// canvas there would show at that paint or the next, as the browser's pipeline happens
+// to run, while one put between paints always shows at the next.
+// The browser's own report of when a paint reached the screen (a marker's element
+// timing) says how long after its paint a frame is seen: the picture lead counts to then.
 // While the page is hidden the browser paints nothing, so a flip is taken as shown
 // after a 60 Hz tick instead.
 #include <emscripten.h>
@@ -40,10 +46,78 @@ EM_JS(int, OpenCanvas, (), {
   Module.vesperPaintMs = 1000 / 60;
   Module.vesperLastPaintMs = 0;
   Module.vesperContext = context;
+  // The show waiting for a paint goes on in a message's task after it.
+  const wake = new MessageChannel();
+  wake.port1.onmessage = () => {
+    const waiter = Module.vesperFlipWaiter;
+    Module.vesperFlipWaiter = null;
+    if (waiter) waiter();
+  };
+  Module.vesperFlipShown = (flip) => {
+    if (Module.vesperFlips !== flip || !Module.vesperFlipPending) return;
+    Module.vesperFlipPending = false;
+    wake.port2.postMessage(0);
+  };
+  // Every paint: a frame put on the canvas since the last one shows at it. The time is
+  // the callback's own, not the frame's start it is handed: a frame put between the two
+  // still makes this paint.
+  Module.vesperPainting = true;
+  const paint = () => {
+    if (!Module.vesperPainting) return;
+    const paintMs = performance.now();
+    // The paints' interval, from two paints in a row (50 to 250 a second).
+    const apart = paintMs - (Module.vesperLastPaintMs || 0);
+    if (apart > 4 && apart < 22) Module.vesperPaintMs += (apart - Module.vesperPaintMs) / 8;
+    Module.vesperLastPaintMs = paintMs;
+    Module.vesperFlipShown(Module.vesperFlips);
+    requestAnimationFrame(paint);
+  };
+  requestAnimationFrame(paint);
+  // The first paint after ms (the page's clock), from the last paint seen and the paints'
+  // interval; ms itself where no paint has been seen yet.
+  Module.vesperNextPaint = (ms) => {
+    const last = Module.vesperLastPaintMs, interval = Module.vesperPaintMs;
+    if (!last || !(interval > 0)) return ms;
+    return ms < last ? last : last + Math.ceil((ms - last) / interval) * interval;
+  };
+  // A hidden page paints nothing: a flip counts as shown after a 60 Hz tick then.
+  Module.vesperOnHidden = () => {
+    if (document.hidden) setTimeout(() => Module.vesperFlipShown(Module.vesperFlips), 16);
+  };
+  document.addEventListener("visibilitychange", Module.vesperOnHidden);
+  // How long a paint takes to reach the screen (the browser's compositor, and a frame or
+  // two more when it runs behind), as the browser reports it: a marker put on the page
+  // with a frame now and then is timed by the browser when it is shown. The median of
+  // the last few, so that one late report does not move the pictures.
+  Module.vesperShowDelayMs = 0;
+  Module.vesperMarks = new Map();
+  Module.vesperDelays = [];
+  const types = typeof PerformanceObserver !== "undefined" ? PerformanceObserver.supportedEntryTypes || [] : [];
+  if (types.includes("element")) {
+    Module.vesperObserver = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        const paintMs = Module.vesperMarks.get(entry.identifier);
+        if (paintMs === undefined) continue;
+        Module.vesperMarks.delete(entry.identifier);
+        const shownMs = entry.presentationTime || entry.renderTime;
+        if (!(shownMs > paintMs - 5 && shownMs < paintMs + 100)) continue;
+        const delays = Module.vesperDelays;
+        delays.push(shownMs - paintMs);
+        if (delays.length > 5) delays.shift();
+        const sorted = delays.slice().sort((a, b) => a - b);
+        Module.vesperShowDelayMs = Math.max(0, sorted[sorted.length >> 1]);
+      }
+    });
+    Module.vesperObserver.observe({type: "element", buffered: false});
+  }
   return 1;
 });
 
 EM_JS(void, CloseCanvas, (), {
+  Module.vesperPainting = false;
+  document.removeEventListener("visibilitychange", Module.vesperOnHidden);
+  if (Module.vesperObserver) Module.vesperObserver.disconnect();
+  if (Module.vesperMark) Module.vesperMark.remove();
   if (Module.vesperWindowClosed) Module.vesperWindowClosed();
 });
 
@@ -56,36 +130,29 @@ EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
   if (Module.vesperPresented) Module.vesperPresented();
   const flip = (Module.vesperFlips = (Module.vesperFlips || 0) + 1);
   Module.vesperFlipPending = true;
-  const shown = (paintMs) => {
-    if (paintMs !== undefined) {
-      // The paints' interval, from two paints in a row (50 to 250 a second).
-      const apart = paintMs - (Module.vesperLastPaintMs || 0);
-      if (apart > 4 && apart < 22) Module.vesperPaintMs += (apart - Module.vesperPaintMs) / 8;
-      Module.vesperLastPaintMs = paintMs;
+  if (Module.vesperObserver && !document.hidden && flip % 8 === 0) {
+    // The marker shows with this frame, at the next paint.
+    if (Module.vesperLastPaintMs) {
+      const id = "vesper-" + flip;
+      Module.vesperMarks.set(id, Module.vesperNextPaint(performance.now()));
+      if (Module.vesperMarks.size > 16) Module.vesperMarks.delete(Module.vesperMarks.keys().next().value);
+      const mark = document.createElement("span");
+      mark.textContent = ".";
+      mark.setAttribute("elementtiming", id);
+      mark.style.cssText = "position:fixed;right:0;bottom:0;color:#000;font-size:8px;pointer-events:none";
+      if (Module.vesperMark) Module.vesperMark.remove();
+      document.body.appendChild(mark);
+      Module.vesperMark = mark;
     }
-    if (Module.vesperFlips !== flip || !Module.vesperFlipPending) return;
-    Module.vesperFlipPending = false;
-    const waiter = Module.vesperFlipWaiter;
-    Module.vesperFlipWaiter = null;
-    if (waiter) waiter();
-  };
-  if (document.hidden) {
-    setTimeout(() => shown(), 16);
-  } else {
-    requestAnimationFrame(shown);
-    // The page may be hidden before it paints: it goes on at a 60 Hz tick then.
-    setTimeout(() => shown(), 100);
   }
+  if (document.hidden) setTimeout(() => Module.vesperFlipShown(flip), 16);
 });
 
-// The first paint after presentedMs (the page's clock), from the last paint seen and
-// the paints' interval; presentedMs itself where no paint has been seen yet.
-EM_JS(double, NextPaintAfter, (double presentedMs), {
-  const last = Module.vesperLastPaintMs;
-  const interval = Module.vesperPaintMs;
-  if (!last || !(interval > 0)) return presentedMs;
-  if (presentedMs < last) return last;
-  return last + Math.ceil((presentedMs - last) / interval) * interval;
+// When a frame presented at presentedMs (the page's clock) reaches the screen: the first
+// paint after it, and the delay the browser was last seen to take from a paint to the screen.
+EM_JS(double, ShownAfter, (double presentedMs), {
+  if (!Module.vesperNextPaint) return presentedMs;
+  return Module.vesperNextPaint(presentedMs) + Module.vesperShowDelayMs;
 });
 
 EM_JS(int, FlipPending, (), { return Module.vesperFlipPending ? 1 : 0; });
@@ -159,7 +226,7 @@ bool ReadScreen(uint32_t*, int, int*, int*) { return false; }
 int ScreenRefreshToPace() { return 0; }
 
 int64_t ScreenShowsPresentAt(int64_t presentedNanos) {
-  return static_cast<int64_t>(NextPaintAfter(static_cast<double>(presentedNanos) / 1e6) * 1e6);
+  return static_cast<int64_t>(ShownAfter(static_cast<double>(presentedNanos) / 1e6) * 1e6);
 }
 
 const DisplayDevice ScreenDevice = {
