@@ -216,9 +216,9 @@ void Stop() {
 
 // A stream that starts on a server may take a while to be played at the pace it is fed (a
 // null sink nobody listens to renders two seconds at a time): meanwhile the server takes
-// what it is given at once, then asks for nothing. Silence, played until the server holds a steady buffer, takes
-// that while; the music follows in Start, heard from where it has got to. On the
-// opener's thread; false when the stream fails meanwhile.
+// what it is given at once, then asks for nothing. Silence, played until the server holds
+// a steady buffer, takes that while; the music follows in Start, heard from where it has
+// got to. On the opener's thread; false when the stream fails meanwhile.
 bool WarmUp() {
   static const int16_t silence[PieceFrames * 2] = {};
   pa_operation* uncork = pa_stream_cork(Stream, 0, nullptr, nullptr);

@@ -109,6 +109,20 @@ EM_JS(int, OpenCanvas, (), {
       }
     });
     Module.vesperObserver.observe({type: "element", buffered: false});
+    // With every eighth flip: the marker shows with that frame, at the next paint.
+    Module.vesperMarkFrame = (flip) => {
+      if (document.hidden || flip % 8 !== 0 || !Module.vesperLastPaintMs) return;
+      const id = "vesper-" + flip;
+      Module.vesperMarks.set(id, Module.vesperNextPaint(performance.now()));
+      if (Module.vesperMarks.size > 16) Module.vesperMarks.delete(Module.vesperMarks.keys().next().value);
+      const mark = document.createElement("span");
+      mark.textContent = ".";
+      mark.setAttribute("elementtiming", id);
+      mark.style.cssText = "position:fixed;right:0;bottom:0;color:#000;font-size:8px;pointer-events:none";
+      if (Module.vesperMark) Module.vesperMark.remove();
+      document.body.appendChild(mark);
+      Module.vesperMark = mark;
+    };
   }
   return 1;
 });
@@ -130,21 +144,7 @@ EM_JS(void, PutOnCanvas, (const uint32_t* rgba), {
   if (Module.vesperPresented) Module.vesperPresented();
   const flip = (Module.vesperFlips = (Module.vesperFlips || 0) + 1);
   Module.vesperFlipPending = true;
-  if (Module.vesperObserver && !document.hidden && flip % 8 === 0) {
-    // The marker shows with this frame, at the next paint.
-    if (Module.vesperLastPaintMs) {
-      const id = "vesper-" + flip;
-      Module.vesperMarks.set(id, Module.vesperNextPaint(performance.now()));
-      if (Module.vesperMarks.size > 16) Module.vesperMarks.delete(Module.vesperMarks.keys().next().value);
-      const mark = document.createElement("span");
-      mark.textContent = ".";
-      mark.setAttribute("elementtiming", id);
-      mark.style.cssText = "position:fixed;right:0;bottom:0;color:#000;font-size:8px;pointer-events:none";
-      if (Module.vesperMark) Module.vesperMark.remove();
-      document.body.appendChild(mark);
-      Module.vesperMark = mark;
-    }
-  }
+  if (Module.vesperMarkFrame) Module.vesperMarkFrame(flip);
   if (document.hidden) setTimeout(() => Module.vesperFlipShown(flip), 16);
 });
 
