@@ -258,6 +258,13 @@ bool FollowPresentedFrame(uint8_t scene, int64_t presentedNanos, uint32_t* leadM
   return timeline;
 }
 
+uint32_t LeadToShowAt(int64_t shownNanos) {
+  int64_t lead = shownNanos - Now() + Live.lead.framesApartNanos / 2;
+  if (lead < 0) lead = 0;
+  if (lead > LongestLeadNanos) lead = LongestLeadNanos;
+  return static_cast<uint32_t>(lead / NanosPerMs);
+}
+
 void ResetPictureLead() { Live.lead = FreshLead; }
 
 void ResetLiveTiming() {

@@ -77,6 +77,11 @@ uint32_t StartSceneLead(uint8_t scene, uint16_t budgetMs);
 // timeline's scenes read a position: for them it returns true and the lead to ask for;
 // the loading, intro and closing frames leave the lead as it is (false).
 bool FollowPresentedFrame(uint8_t scene, int64_t presentedNanos, uint32_t* leadMs);
+// For a frame that is to show at shownNanos rather than where the scene's frames show (a
+// scene's first frame taking the place of the frame that ended the scene before): the lead
+// from now to then, half a frame early as every frame's. The scene's own lead is kept for
+// the frames after it.
+uint32_t LeadToShowAt(int64_t shownNanos);
 // Forgets the frames followed so far; the lead to ask for is then 0 (the caller asks).
 void ResetPictureLead();
 

@@ -11,6 +11,7 @@
 #include "app/show_table.h"
 #include "base/frame_buffer.h"
 #include "base/timing.h"
+#include "display/display.h"
 #include "display/window_messages.h"
 #include "fx/blits.h"
 #include "music/music.h"
@@ -31,6 +32,10 @@ void PlayIntro() {
   }
   Delay(IntroClosingWaitMs);
   PresentShowFrame(ShowStage::Intro);
+  // The first scene starts that much before the music is heard as a frame takes from its
+  // flip to the screen (nothing where the flip returns as it shows), so that its first
+  // frame shows with the first note rather than after it.
+  MusicSetPositionLead(static_cast<uint32_t>((LastFrameOnScreenNanos() - LastPresentNanos()) / 1000000));
   MusicPlay(MainMusic);
 }
 
@@ -47,7 +52,14 @@ void RunScene(int scene) {
   // how the leads differ; its own lead applies from the wait that ends it (the first frames
   // may then end at once, and the next ones catch up on their steps). Its
   // grid starts from its first order, unless the scene before kept the same budget's grid.
-  if (!paced) MusicSetPositionLead(sceneLead);
+  // The frame that ended the scene before was drawn by it, but where the display lets this
+  // scene's first frame take its place on the screen (a page's queued flip), that frame
+  // reads the position to be heard when the other was to show: a flash on the scene's
+  // first row is then not a refresh late.
+  if (!paced) {
+    const bool takesOver = scene > 1 && !SkippingShow() && LetNextFrameTakeOver();
+    MusicSetPositionLead(takesOver ? LeadToShowAt(LastFrameOnScreenNanos()) : sceneLead);
+  }
   bool sceneLeadDue = paced;
   auto startPacedFrame = [&]() {
     StartPacedFrame();

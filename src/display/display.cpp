@@ -43,6 +43,8 @@ int64_t LastPresentNanos() { return LastFlipNanos; }
 
 int64_t LastFrameOnScreenNanos() { return LastFlipNanos == 0 ? 0 : ScreenShowsPresentAt(LastFlipNanos); }
 
+bool LetNextFrameTakeOver() { return Device == &ScreenDevice && DemoWindow.alive && ScreenLetsNextFrameTakeOver(); }
+
 PresentDurations PresentDurationsSoFar() { return Durations; }
 
 void ResetDisplay() {

@@ -36,6 +36,14 @@ int64_t LastFrameOnScreenNanos();
 // The backend's part of it: the moment a frame whose flip returned at presentedNanos
 // is shown.
 int64_t ScreenShowsPresentAt(int64_t presentedNanos);
+// The frame presented last ended a scene: it was drawn by that scene, but the screen need
+// not hold it for a refresh before the next scene's first frame. Where a flip is queued and
+// the next may still take its place before it is shown (a browser page), the next present
+// does so. True when that is to happen; false elsewhere (a flip that waits for the retrace,
+// the headless and faulty backends) and when the frame is on the screen already.
+bool LetNextFrameTakeOver();
+// The backend's part of it, on the real screen.
+bool ScreenLetsNextFrameTakeOver();
 // How long the presents took (lock, conversion and flip) since the display opened: a
 // busy display server holds a present up, which the live show's frame log reports.
 struct PresentDurations {

@@ -138,6 +138,9 @@ bool ShowSurface() {
 // where the driver waits for it, or a tick of ours): it shows then.
 int64_t ScreenShowsPresentAt(int64_t presentedNanos) { return presentedNanos; }
 
+// SDL's present has handed the frame on by the time it returns: nothing can take its place.
+bool ScreenLetsNextFrameTakeOver() { return false; }
+
 int ScreenRefreshToPace() {
   if (Renderer == nullptr || !DisplayOnRealScreen()) return 0;
   SDL_DisplayMode mode{};

@@ -112,6 +112,14 @@ void TellOutputChanges() {
 }
 
 // Frames of the music heard so far; -1 before it is heard.
+// The music's first frame is heard within the position's lead from now.
+bool MusicDueWithinLead() {
+  KeepPlaying();
+  if (Output == nullptr) return true;
+  const uint64_t start = MusicStartFrame();
+  return start != NotYet && Output->heardFrame() + LeadFrames >= start;
+}
+
 int64_t HeardMusicFrames(uint32_t handle) {
   if (!Ours(handle) || Output == nullptr) return -1;
   KeepPlaying();
@@ -157,10 +165,11 @@ void MusicPlay(uint32_t handle) {
   }
   RequestMusicPlay();
   // The device holds a buffer of sound ahead: the first scene starts once the music
-  // reaches the ear, not while the silence queued before it still plays. The stepped
-  // output hears nothing until time moves on.
+  // reaches the ear, not while the silence queued before it still plays, or the lead
+  // before it, the time a frame drawn now takes to show. The stepped output hears
+  // nothing until time moves on.
   if (Output == nullptr || Output == &SteppedOutput) return;
-  for (uint32_t waited = 0; waited < 1000 && !MusicProgressSoFar(handle).started; ++waited) SleepMilliseconds(1);
+  for (uint32_t waited = 0; waited < 1000 && !MusicDueWithinLead(); ++waited) SleepMilliseconds(1);
 }
 
 namespace {

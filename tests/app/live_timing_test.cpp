@@ -355,6 +355,22 @@ TEST_F(LiveTimingTest, PictureLeadFollowsTheFramesAsTheyArePresented) {
   }
 }
 
+// A scene's first frame that takes the place of the frame before on the screen asks for the
+// position heard when that one was to show, half a frame early; the scene's lead stays.
+TEST_F(LiveTimingTest, AFrameTakingThePlaceOfTheOneBeforeLeadsToWhenThatOneShows) {
+  EXPECT_EQ(StartSceneLead(4, 0), 8u);  // an unpaced scene: 0 + 16.67 / 2
+  uint32_t lead = 0;
+  // To show 30 ms from now: 30 + 16.67 / 2 = 38.3.
+  EXPECT_EQ(LeadToShowAt(FakeNow + 30 * Ms), 38u);
+  // A moment past: only the half frame; far ahead: at most 80.
+  EXPECT_EQ(LeadToShowAt(FakeNow - 20 * Ms), 0u);
+  EXPECT_EQ(LeadToShowAt(FakeNow + 500 * Ms), 80u);
+  // The frames after it keep the scene's own lead.
+  FakeNow += 16 * Ms;
+  ASSERT_TRUE(FollowPresentedFrame(4, FakeNow, &lead));
+  EXPECT_EQ(lead, 8u);
+}
+
 TEST_F(LiveTimingTest, ResettingTheLeadStartsItAgainFromASixtyHertzFrame) {
   EXPECT_EQ(StartSceneLead(5, 40), 60u);
   uint32_t lead = 0;

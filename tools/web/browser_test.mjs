@@ -141,16 +141,25 @@ try {
 
   // ?from: the first scene frame is at the order asked for, and the show plays to its end.
   {
-    const opened = await openPage('?from=43&log=1');
+    const opened = await openPage('?from=42&log=1');
     const {page} = opened;
     await page.waitForFunction(() => window.vesperReady === true);
     await page.click('#play');
     await page.waitForFunction(() => window.vesperEnded === 1, null, {timeout: 60000}).catch(() => {});
     const log = await page.evaluate(() => window.vesperLiveLog || '');
-    const first = log.split('\n')[1] || '';
-    // The frame that reaches order 43 is still drawn by scene 18, whose end order it is.
-    check(/^0,[0-9]+,43,0,18,/.test(first), `?from=43 starts at order 43, row 0, in scene 18 ("${first}")`);
-    check(await page.evaluate(() => window.vesperExitStatus === 0), '?from=43 plays to the end, status 0');
+    const lines = log.split('\n');
+    const first = lines[1] || '';
+    check(/^0,[0-9]+,42,0,18,/.test(first), `?from=42 starts at order 42, row 0, in scene 18 ("${first}")`);
+    check(await page.evaluate(() => window.vesperExitStatus === 0), '?from=42 plays to the end, status 0');
+    // The frame that reaches order 43 is still drawn by scene 18, whose end order it is, but
+    // scene 19's first frame takes its place at the paint, so a flash on that row is not late.
+    const ending = lines.find((line) => /^[0-9]+,[0-9]+,43,[0-9]+,18,/.test(line)) || '';
+    const next = lines[lines.indexOf(ending) + 1] || '';
+    const shown = (line) => Number(line.split(',')[7]);
+    const takeOvers = await page.evaluate(() => window.vesperShow.vesperTakeOvers || 0);
+    check(/,19,/.test(next) && takeOvers === 1 && Math.abs(shown(next) - shown(ending)) < 4,
+          `scene 19's first frame takes the place of scene 18's last at its paint (${takeOvers} taken over; ` +
+          `"${ending}" then "${next}")`);
     await closePage(opened, '?from');
   }
 

@@ -11,7 +11,8 @@
 // The browser's own report of when a paint reached the screen (a marker's element
 // timing) says how long after its paint a frame is seen: the picture lead counts to then.
 // While the page is hidden the browser paints nothing, so a flip is taken as shown
-// after a 60 Hz tick instead.
+// after a 60 Hz tick instead. The frame that ends a scene may be taken over: the next
+// scene's first frame, put on the canvas before the paint, shows there in its place.
 #include <emscripten.h>
 
 #include "base/frame_buffer.h"
@@ -25,6 +26,8 @@ namespace {
 uint32_t Surface[FramePixels];
 uint32_t Rgba[FramePixels];
 bool ModeSet = false;
+// The next lock does not wait for the paint of the frame pending: the frame after it takes its place.
+bool TakeOverArmed = false;
 
 // The show's own work for each frame: from one flip to the next, less what it slept in
 // between (a paced frame's budget, Delay) and what a lock waited for the paint. The
@@ -157,6 +160,9 @@ EM_JS(double, ShownAfter, (double presentedMs), {
 
 EM_JS(int, FlipPending, (), { return Module.vesperFlipPending ? 1 : 0; });
 
+// How many frames took the place of a frame not yet shown (the page's own count, for its test).
+EM_JS(void, CountTakeOver, (), { Module.vesperTakeOvers = (Module.vesperTakeOvers || 0) + 1; });
+
 EM_ASYNC_JS(void, WaitForPaint, (), {
   if (!Module.vesperFlipPending) return;
   await new Promise(resolve => { Module.vesperFlipWaiter = resolve; });
@@ -193,11 +199,14 @@ void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
 
 bool LockSurface(SurfaceLock* lock) {
   if (!ModeSet) return false;
-  if (FlipPending() != 0) {
+  if (FlipPending() != 0 && TakeOverArmed) {
+    CountTakeOver();
+  } else if (FlipPending() != 0) {
     const int64_t waitFrom = MonotonicNanos();
     WaitForPaint();
     WaitedForPaint += MonotonicNanos() - waitFrom;
   }
+  TakeOverArmed = false;
   *lock = SurfaceLock{reinterpret_cast<uint8_t*>(Surface), FramePitch, static_cast<uint32_t>(FrameWidth),
                       static_cast<uint32_t>(FrameHeight)};
   return true;
@@ -227,6 +236,11 @@ int ScreenRefreshToPace() { return 0; }
 
 int64_t ScreenShowsPresentAt(int64_t presentedNanos) {
   return static_cast<int64_t>(ShownAfter(static_cast<double>(presentedNanos) / 1e6) * 1e6);
+}
+
+bool ScreenLetsNextFrameTakeOver() {
+  TakeOverArmed = ModeSet && FlipPending() != 0;
+  return TakeOverArmed;
 }
 
 const DisplayDevice ScreenDevice = {
