@@ -15,7 +15,7 @@ usage: ./vesper.sh [COMMAND]
   test               install the test packages too, build the configurations and run every test
   build              install the test packages too and build everything in Release
   fuzz [SECONDS]     build the fuzz harnesses with clang and run each for SECONDS (60, at least 1)
-  live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]
+  live-check [SECONDS] [--load N] [--cores N] [--screen WxH] [--full-screen]
                      play the live show on a private virtual display and sound server
                      and measure it from outside (tools/live-check/live_check.sh)
   live-check --fault sound|display [--from ORDER] [--at SECONDS]
@@ -24,7 +24,7 @@ usage: ./vesper.sh [COMMAND]
   web [--port N]     install what the web build needs, build the show for WebAssembly in
                      build-web/, write the static site to build-web/site/ and serve it on
                      http://127.0.0.1:N/ (8080 by default) until Ctrl-C
-  web-check [SECONDS] [--load N]
+  web-check [SECONDS] [--load N] [--cores N]
                      play the page in Chromium on the live-check's private display and
                      sound server and measure it from outside as the live-check does
   help               print this

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the live show from start to end as a viewer would, and measures it from outside.
-#   ./vesper.sh live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]
+#   ./vesper.sh live-check [SECONDS] [--load N] [--cores N] [--screen WxH] [--full-screen]
 # A private virtual display (Xvfb) and a private PulseAudio server with a null sink,
 # both on local sockets in a folder of this run and stopped at its end. The show plays
 # in a window with --log; vesper-live-probe records the sink's monitor and the window
@@ -10,6 +10,8 @@
 # peak memory, and the frames of each scene against the capture's.
 # SECONDS: stop the show after this long (SIGTERM, as a viewer's window manager would);
 # the whole show by default. --load N: N busy processes run beside the show.
+# --cores N: everything of the check (servers, show, busy processes, probe) runs on the
+# machine's first N cores only, as on a machine of N cores (taskset).
 # --screen WxH: the virtual display's size (400x300 by default, where the window is
 # 320 x 240; 1280x800 gives a 960 x 720 window). --full-screen: the show full screen.
 # Exit status: 0 when the sound was heard and matches the capture, the show ended
@@ -25,20 +27,29 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$root/build/bin
+arguments=("$@")
 seconds=0
 load=0
+cores=0
 screen=400x300
 window=(--window)
 while [ $# -gt 0 ]; do
   case "$1" in
     --load) [ $# -ge 2 ] || { echo "live-check: --load needs a number" >&2; exit 2; }; load=$2; shift 2 ;;
+    --cores) [ $# -ge 2 ] || { echo "live-check: --cores needs a number" >&2; exit 2; }; cores=$2; shift 2 ;;
     --screen) [ $# -ge 2 ] || { echo "live-check: --screen needs a size, e.g. 1280x800" >&2; exit 2; }; screen=$2; shift 2 ;;
     --full-screen) window=(); shift ;;
     --help|-h) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) seconds=$1; shift ;;
   esac
 done
-case "$seconds$load" in *[!0-9]*) echo "usage: ./vesper.sh live-check [SECONDS] [--load N] [--screen WxH] [--full-screen]" >&2; exit 2 ;; esac
+case "$seconds$load$cores" in *[!0-9]*) echo "usage: ./vesper.sh live-check [SECONDS] [--load N] [--cores N] [--screen WxH] [--full-screen]" >&2; exit 2 ;; esac
+if [ "$cores" -gt 0 ] && [ -z "${VESPER_LIVE_CHECK_PINNED:-}" ]; then
+  available=$(nproc --all)
+  [ "$cores" -le "$available" ] || { echo "live-check: --cores $cores, but this machine has $available" >&2; exit 2; }
+  command -v taskset >/dev/null || { echo "live-check: --cores needs taskset (Debian package util-linux)" >&2; exit 1; }
+  VESPER_LIVE_CHECK_PINNED=1 exec taskset -c "0-$((cores - 1))" "$0" "${arguments[@]}"
+fi
 case "$screen" in
   [1-9]*x[1-9]*) case "${screen%x*}${screen#*x}" in *[!0-9]*) screen=bad ;; esac ;;
   *) screen=bad ;;
