@@ -168,8 +168,11 @@ void MusicPlay(uint32_t handle) {
   // reaches the ear, not while the silence queued before it still plays, or the lead
   // before it, the time a frame drawn now takes to show. The stepped output hears
   // nothing until time moves on.
+  // At most three seconds by the clock (a page keeps two seconds of sound queued ahead),
+  // however long its sleeps of a millisecond take.
   if (Output == nullptr || Output == &SteppedOutput) return;
-  for (uint32_t waited = 0; waited < 1000 && !MusicDueWithinLead(); ++waited) SleepMilliseconds(1);
+  const int64_t giveUp = MonotonicNanos() + 3000000000;
+  while (!MusicDueWithinLead() && MonotonicNanos() < giveUp) SleepMilliseconds(1);
 }
 
 namespace {

@@ -22,7 +22,7 @@ enum class MusicOpenStep { Output, Start, Load };
 uint32_t MusicOpenOrFail(const char* fileName, MusicOpenStep* failed);
 // Starts playing and returns once the music begins to be heard, or is that close to it
 // that a read of the position with its lead (MusicSetPositionLead) would reach it (at most
-// a second; at once in virtual time); a failure is shown and the program goes on.
+// three seconds; at once in virtual time); a failure is shown and the program goes on.
 void MusicPlay(uint32_t handle);
 // Pattern order in the low word, row times the scaler in the high word, as heard now
 // (0xFFFFFFFF for a handle that is not the loaded music's).
