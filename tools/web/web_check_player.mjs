@@ -1,4 +1,5 @@
-// The web-check's viewer: plays the page of build-web/site in Chromium (a real window,
+// The web-check's viewer: plays the page of build-web/site (or of the folder VESPER_WEB_SITE
+// names, to measure another build beside it) in Chromium (a real window,
 // full screen on the X display of DISPLAY, sound to the PulseAudio server of the
 // environment) at ?scale=1, clicks Play and waits for the show's end as a viewer would.
 //   node web_check_player.mjs --log FILE.csv
@@ -24,7 +25,7 @@ if (!logPath) {
   process.exit(1);
 }
 
-const {server, base} = await serveSite(path.join(root, 'build-web/site'));
+const {server, base} = await serveSite(process.env.VESPER_WEB_SITE || path.join(root, 'build-web/site'));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesper-web-check-'));
 const browser = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.VESPER_CHROMIUM || '/usr/bin/chromium',
