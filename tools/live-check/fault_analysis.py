@@ -176,8 +176,10 @@ def sound(args):
     # Where the capture's sound is, by the log's position, at a moment of the run.
     positions = [(p + log_start, times[(o, r)]) for p, h, o, r in frames if (o, r) in times]
     # The music's first seconds are left out: a run that started at an order skipped there
-    # with the channels muted, and their sound settles as it is heard again.
-    settled_from = frames[0][0] + log_start + 3000 if frames else 0
+    # with the channels muted, and their sound settles as it is heard again. Notes struck
+    # before that order ring on in the whole show's capture for up to four seconds of our
+    # music (from order 37: until 4.4 s, sample for sample after it).
+    settled_from = frames[0][0] + log_start + 5000 if frames else 0
     chunk = 2048
     window = 2 * RATE * 4
     ok = True
