@@ -17,6 +17,9 @@
 #include "music/music.h"
 
 namespace {
+// The frame that ended the scene before was on one of its flash rows: it is not to be taken over.
+bool SceneEndedOnAFlash = false;
+
 void ShowWarning(int brightness, int32_t waitMs) {
   PumpMessages();
   if (!SkippingShow()) BlitScaled(Pictures[PictureWarning], 0, 0, static_cast<uint16_t>(brightness));
@@ -57,7 +60,7 @@ void RunScene(int scene) {
   // reads the position to be heard when the other was to show: a flash on the scene's
   // first row is then not a refresh late.
   if (!paced) {
-    const bool takesOver = scene > 1 && !SkippingShow() && LetNextFrameTakeOver();
+    const bool takesOver = scene > 1 && !SkippingShow() && !SceneEndedOnAFlash && LetNextFrameTakeOver();
     MusicSetPositionLead(takesOver ? LeadToShowAt(LastFrameOnScreenNanos()) : sceneLead);
   }
   bool sceneLeadDue = paced;
@@ -100,11 +103,15 @@ void RunScene(int scene) {
     if (facts.wait == PacingWait::AfterDrawing) WaitOutBudget(facts.budgetMs);
     PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
     if (QuitRequested) EndShowAtOnce();
-    // The frame that reached the end order was still this scene's.
-    if (order == facts.endOrder) return;
+    // The frame that reached the end order was still this scene's; a flash of it is seen.
+    if (order == facts.endOrder) {
+      SceneEndedOnAFlash = IsFlashRow(scene, order, row);
+      return;
+    }
   }
 }
 
 void RunTimeline() {
+  SceneEndedOnAFlash = false;
   for (int scene = 1; scene <= SceneCount; ++scene) RunScene(scene);
 }
