@@ -111,7 +111,6 @@ void TellOutputChanges() {
   Told = now;
 }
 
-// Frames of the music heard so far; -1 before it is heard.
 // The music's first frame is heard within the position's lead from now.
 bool MusicDueWithinLead() {
   KeepPlaying();
@@ -120,6 +119,7 @@ bool MusicDueWithinLead() {
   return start != NotYet && Output->heardFrame() + LeadFrames >= start;
 }
 
+// Frames of the music heard so far; -1 before it is heard.
 int64_t HeardMusicFrames(uint32_t handle) {
   if (!Ours(handle) || Output == nullptr) return -1;
   KeepPlaying();
@@ -165,11 +165,9 @@ void MusicPlay(uint32_t handle) {
   }
   RequestMusicPlay();
   // The device holds a buffer of sound ahead: the first scene starts once the music
-  // reaches the ear, not while the silence queued before it still plays, or the lead
-  // before it, the time a frame drawn now takes to show. The stepped output hears
-  // nothing until time moves on.
-  // At most three seconds by the clock (a page keeps two seconds of sound queued ahead),
-  // however long its sleeps of a millisecond take.
+  // reaches the ear (less the lead, the time a frame drawn now takes to show), not while
+  // the silence queued before it still plays; at most three seconds by the clock, as a
+  // page keeps two seconds queued. The stepped output hears nothing until time moves on.
   if (Output == nullptr || Output == &SteppedOutput) return;
   const int64_t giveUp = MonotonicNanos() + 3000000000;
   while (!MusicDueWithinLead() && MonotonicNanos() < giveUp) SleepMilliseconds(1);

@@ -199,12 +199,14 @@ void SurfaceMasks(uint32_t* red, uint32_t* green, uint32_t* blue) {
 
 bool LockSurface(SurfaceLock* lock) {
   if (!ModeSet) return false;
-  if (FlipPending() != 0 && TakeOverArmed) {
-    CountTakeOver();
-  } else if (FlipPending() != 0) {
-    const int64_t waitFrom = MonotonicNanos();
-    WaitForPaint();
-    WaitedForPaint += MonotonicNanos() - waitFrom;
+  if (FlipPending() != 0) {
+    if (TakeOverArmed) {
+      CountTakeOver();
+    } else {
+      const int64_t waitFrom = MonotonicNanos();
+      WaitForPaint();
+      WaitedForPaint += MonotonicNanos() - waitFrom;
+    }
   }
   TakeOverArmed = false;
   *lock = SurfaceLock{reinterpret_cast<uint8_t*>(Surface), FramePitch, static_cast<uint32_t>(FrameWidth),
