@@ -58,11 +58,17 @@ void RunScene(int scene) {
   // The frame that ended the scene before was drawn by it, but where the display lets this
   // scene's first frame take its place on the screen (a page's queued flip), that frame
   // reads the position to be heard when the other was to show: a flash on the scene's
-  // first row is then not a refresh late.
-  if (!paced) {
-    const bool takesOver = scene > 1 && !SkippingShow() && !SceneEndedOnAFlash && LetNextFrameTakeOver();
-    MusicSetPositionLead(takesOver ? LeadToShowAt(LastFrameOnScreenNanos()) : sceneLead);
+  // first row is then not a refresh or a budget late. In a paced scene that frame waits
+  // for nothing and is not one of its paced frames: the next one reads the music with the
+  // lead before it and ends on the step the first would have ended on.
+  const bool takesOver = scene > 1 && !SkippingShow() && !SceneEndedOnAFlash && LetNextFrameTakeOver();
+  const uint32_t leadBefore = MusicPositionLead();
+  if (takesOver) {
+    MusicSetPositionLead(LeadToShowAt(LastFrameOnScreenNanos()));
+  } else if (!paced) {
+    MusicSetPositionLead(sceneLead);
   }
+  bool takingOver = takesOver && paced;
   bool sceneLeadDue = paced;
   auto startPacedFrame = [&]() {
     StartPacedFrame();
@@ -79,9 +85,11 @@ void RunScene(int scene) {
     const uint16_t row = static_cast<uint16_t>(MusicPosition(MainMusic) >> 16);
     if (ArriveAtShowOrder(order)) {
       // The first frame of the order started at: frames count from it, and the lead
-      // follows the frames from here on, not the unseen ones before.
+      // follows the frames from here on, not the unseen ones before (but from the scene's
+      // pacing, which the next scene's first lead builds on).
       ResetShowFrames();
       ResetPictureLead();
+      StartSceneLead(static_cast<uint8_t>(scene), facts.budgetMs);
       MusicSetPositionLead(0);
     }
     if (SkippingShow()) {
@@ -96,12 +104,15 @@ void RunScene(int scene) {
     }
     // A scene that writes every byte of the frame itself needs no clear first.
     if (!SceneCoversFrame(scene)) FillFrame(0);
-    if (paced) startPacedFrame();
+    const PacingWait wait = takingOver ? PacingWait::None : facts.wait;
+    if (wait != PacingWait::None) startPacedFrame();
     DrawScene(scene, order, row);
-    if (facts.wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);
+    if (wait == PacingWait::BeforeFlashes) WaitOutBudget(facts.budgetMs);
     DrawSceneFlashes(scene, order, row);
-    if (facts.wait == PacingWait::AfterDrawing) WaitOutBudget(facts.budgetMs);
+    if (wait == PacingWait::AfterDrawing) WaitOutBudget(facts.budgetMs);
     PresentSceneFrame(static_cast<uint8_t>(scene), order, row);
+    if (takingOver) MusicSetPositionLead(leadBefore);
+    takingOver = false;
     if (QuitRequested) EndShowAtOnce();
     // The frame that reached the end order was still this scene's; a flash of it is seen.
     if (order == facts.endOrder) {

@@ -24,6 +24,7 @@ uint32_t Current = 0;  // the handle of the module loaded now; 0 when none is
 uint32_t Scaler = 1;
 uint32_t UnderrunsOfClosedOutputs = 0;
 uint32_t LeadFrames = 0;
+uint32_t LeadMs = 0;
 uint64_t LatestAsked = 0;  // the position never goes back when the lead shrinks
 MusicOutputChanges Told{0, 0};
 bool EndStepSet = false;
@@ -216,7 +217,12 @@ int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order) {
   return NanosIntoMusic(entered, start);
 }
 
-void MusicSetPositionLead(uint32_t ms) { LeadFrames = ms * OutputRate / 1000; }
+void MusicSetPositionLead(uint32_t ms) {
+  LeadMs = ms;
+  LeadFrames = ms * OutputRate / 1000;
+}
+
+uint32_t MusicPositionLead() { return LeadMs; }
 
 void MusicSetPositionScaler(uint32_t handle, uint32_t scaler) {
   if (Ours(handle)) Scaler = scaler;
@@ -318,6 +324,7 @@ void ResetMusic() {
   Scaler = 1;
   UnderrunsOfClosedOutputs = 0;
   LeadFrames = 0;
+  LeadMs = 0;
   LatestAsked = 0;
   Told = MusicOutputChanges{0, 0};
   Settings = MusicSettings{};

@@ -29,6 +29,8 @@ void MusicPlay(uint32_t handle);
 uint32_t MusicPosition(uint32_t handle);
 // MusicPosition reports what will be heard ms from now (0 until set; not in virtual time).
 void MusicSetPositionLead(uint32_t ms);
+// The lead last set, in milliseconds.
+uint32_t MusicPositionLead();
 // The time into the music, in nanoseconds, of the position MusicPosition would report now
 // (its lead included): the clock that paced frames keep step with. -1 before the music
 // starts, once it has ended, and for a handle that is not the loaded music's.

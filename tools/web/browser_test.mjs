@@ -163,6 +163,29 @@ try {
     await closePage(opened, '?from');
   }
 
+  // A paced scene's first frame takes the place of the last one of the scene before too
+  // (scene 12 after scene 11, at order 24), without waiting out its budget; the frame after
+  // it ends on the budget's step after the last one of scene 11.
+  {
+    const opened = await openPage('?from=23&log=1');
+    const {page} = opened;
+    await page.waitForFunction(() => window.vesperReady === true);
+    await page.click('#play');
+    await page.waitForFunction(() => (window.vesperShow?.vesperTakeOvers || 0) >= 1, null, {timeout: 60000}).catch(() => {});
+    await page.waitForTimeout(500);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.vesperEnded === 1, null, {timeout: 10000}).catch(() => {});
+    const lines = (await page.evaluate(() => window.vesperLiveLog || '')).split('\n');
+    const ending = lines.find((line) => /^[0-9]+,[0-9]+,24,[0-9]+,11,/.test(line)) || '';
+    const [first, second] = [1, 2].map((step) => lines[lines.indexOf(ending) + step] || '');
+    const presented = (line) => Number(line.split(',')[7]);
+    check(/,12,/.test(first) && /,12,/.test(second) && presented(first) - presented(ending) < 4 &&
+          presented(second) - presented(ending) > 12,
+          `scene 12's first frame takes the place of scene 11's last at once, the next one a budget after it ` +
+          `("${ending}", "${first}", "${second}")`);
+    await closePage(opened, 'paced take-over');
+  }
+
   // A dropped datafile is played by the next Play.
   {
     const opened = await openPage('?datafile=missing.dat', ['404']);
