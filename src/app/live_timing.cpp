@@ -57,14 +57,16 @@ constexpr BudgetCarry FreshCarry = {0, 0, -1, 0, -1, {}};
 struct LiveTiming {
   LiveClock clock;
   int64_t (*musicNanos)();
+  void (*holdMusicFrom)(int64_t nanos);  // null: nothing to hold
   BudgetCarry carry;
   RefreshTicks ticks;
   PictureLead lead;
 };
 
 int64_t ShowMusicNanos() { return MusicClockNanos(MainMusic); }
+void HoldShowMusicFrom(int64_t nanos) { MusicHoldPositionFrom(MainMusic, nanos); }
 
-LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, FreshCarry, {}, FreshLead};
+LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, HoldShowMusicFrom, FreshCarry, {}, FreshLead};
 
 int64_t Now() { return Live.clock.now != nullptr ? Live.clock.now() : MonotonicNanos(); }
 
@@ -91,7 +93,10 @@ bool ReadsAPosition(uint8_t scene) { return scene >= 1 && scene <= SceneCount; }
 
 void SetLiveClock(LiveClock clock) { Live.clock = clock; }
 
-void SetPacingMusicClock(int64_t (*musicNanos)()) { Live.musicNanos = musicNanos != nullptr ? musicNanos : ShowMusicNanos; }
+void SetPacingMusicClock(int64_t (*musicNanos)(), void (*holdFrom)(int64_t nanos)) {
+  Live.musicNanos = musicNanos != nullptr ? musicNanos : ShowMusicNanos;
+  Live.holdMusicFrom = musicNanos != nullptr ? holdFrom : HoldShowMusicFrom;
+}
 
 void StartPacedFrame() {
   Live.carry.musicStartNanos = Live.musicNanos();
@@ -107,6 +112,13 @@ void StartPacedFrame() {
 }
 
 namespace {
+// The next frame reads the music at or after the step this one's wait ended on, as it does in
+// virtual time: a lead a millisecond shorter by then would let it read just before the step,
+// and a row that begins on the step would show its flash in this frame or the next by chance.
+void HoldMusicFromStep(int64_t nanos) {
+  if (Live.holdMusicFrom != nullptr) Live.holdMusicFrom(nanos);
+}
+
 // The paced frame ends on the music's own grid of budgets: the step after the one the frame
 // before ended on, when the frame began within four budgets of that (a frame held up is
 // followed by frames that end at once until they are back on their steps, so that no step
@@ -130,6 +142,7 @@ void WaitOutBudgetOnMusic(int64_t budgetNanos, int64_t music) {
   ++carry.counts.waits;
   if (music >= slot) {
     ++carry.counts.drawnPastBudget;
+    HoldMusicFromStep(slot);
     return;
   }
   if (!UsingSystemClock()) {
@@ -153,6 +166,7 @@ void WaitOutBudgetOnMusic(int64_t budgetNanos, int64_t music) {
   }
   if (wake != 0 && Now() - wake > NanosPerMs) ++carry.counts.wokeLate;
   carry.budgetEndNanos = Now();
+  if (music >= 0) HoldMusicFromStep(music < slot ? music : slot);
 }
 }  // namespace
 

@@ -20,8 +20,11 @@ struct LiveClock {
 // Installs the clock; a clock with a null now restores the system's.
 void SetLiveClock(LiveClock clock);
 // The music's clock the paced frames keep step with (MusicClockNanos of the show's music
-// until set; null restores it): nanoseconds into the music, -1 while none plays.
-void SetPacingMusicClock(int64_t (*musicNanos)());
+// until set; null restores it): nanoseconds into the music, -1 while none plays. After each
+// wait on it, holdFrom (the show's MusicHoldPositionFrom with it; null: nothing) is told the
+// point of that clock the next frame reads the music from: the step, or the clock's last
+// reading where the wait gave up short of it.
+void SetPacingMusicClock(int64_t (*musicNanos)(), void (*holdFrom)(int64_t nanos) = nullptr);
 
 // --- The budget carry. ---
 // While the music plays, a paced frame ends on the music's grid of budgets (every budgetMs

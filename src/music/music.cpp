@@ -210,6 +210,15 @@ int64_t MusicClockNanos(uint32_t handle) {
   return NanosIntoMusic(asked, start);
 }
 
+void MusicHoldPositionFrom(uint32_t handle, int64_t nanos) {
+  if (!Ours(handle) || Output == nullptr || nanos < 0) return;
+  const uint64_t start = MusicStartFrame();
+  if (start == NotYet) return;
+  // The first device frame at or after that time: the clock's nanoseconds were rounded down.
+  const uint64_t frame = start + (static_cast<uint64_t>(nanos) * OutputRate + 999999999) / 1000000000;
+  if (frame > LatestAsked) LatestAsked = frame;
+}
+
 int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order) {
   if (!Ours(handle)) return -1;
   const uint64_t start = MusicStartFrame(), entered = OrderStartFrame(order);

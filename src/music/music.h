@@ -35,6 +35,10 @@ uint32_t MusicPositionLead();
 // (its lead included): the clock that paced frames keep step with. -1 before the music
 // starts, once it has ended, and for a handle that is not the loaded music's.
 int64_t MusicClockNanos(uint32_t handle);
+// From now on a read of the position with a lead reports nothing before nanos into the music
+// (MusicClockNanos's clock): a point of that clock already read counts as read, as the
+// position never goes back when the lead shrinks. Nothing changes in virtual time.
+void MusicHoldPositionFrom(uint32_t handle, int64_t nanos);
 // On the same clock, when the order was last entered; -1 while it has not been played.
 int64_t MusicOrderStartNanos(uint32_t handle, uint32_t order);
 // The scaler is 1 until set: at 4 a 64-row pattern reports rows 0 to 255.

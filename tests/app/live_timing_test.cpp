@@ -222,6 +222,36 @@ TEST_F(LiveTimingTest, WithoutMusicOrWithAStalledClockAPacedFrameKeepsToTheSyste
   SetPacingMusicClock(nullptr);
 }
 
+// After each wait the next frame's read of the music is held from the step the wait ended
+// on (a lead that shrank since must not let it read before the step), but never from past
+// what the clock was read to: a stalled clock is not moved on by the frames.
+std::vector<int64_t> HeldFromMs;
+void RecordHold(int64_t nanos) { HeldFromMs.push_back(nanos / Ms); }
+
+TEST_F(LiveTimingTest, APacedFrameHoldsTheMusicFromTheStepItsWaitEndedOn) {
+  HeldFromMs.clear();
+  SetPacingMusicClock(FakeMusicNanos, RecordHold);
+  MusicStalls = false;
+  MusicStartedAt = Origin - 7 * Ms;
+  MusicLead = 0;
+  // Begun at music 7: the step nearest 32 is 25; the next, drawn 30 ms from music 25, is past 50.
+  StartPacedFrame();
+  FakeNow += 10 * Ms;
+  WaitOutBudget(25);
+  StartPacedFrame();
+  FakeNow += 30 * Ms;
+  WaitOutBudget(25);
+  // Stalled at music 7: the wait gives up short of its step.
+  SetUp();
+  MusicStalls = true;
+  StalledMusic = 7 * Ms;
+  StartPacedFrame();
+  WaitOutBudget(25);
+  EXPECT_EQ(HeldFromMs, (std::vector<int64_t>{25, 50, 7}));
+  MusicStalls = false;
+  SetPacingMusicClock(nullptr);
+}
+
 // In virtual time the music's clock moves with the millisecond clock: the frame ends at
 // the first millisecond step at or past the grid's. The music is 7.4 ms in at 1000 ms.
 int64_t MusicOfFakeMs() { return (int64_t{FakeMs} - 1000) * Ms + 7400000; }

@@ -111,4 +111,39 @@ TEST(MusicPosition, IsZeroUntilTheMusicPlays) {
   MusicStop(music);
 }
 
+// A point of the music's clock that a paced frame waited for is not read again before it,
+// however the lead shrinks (here the silent output, heard on the real clock, is 18 s short of
+// it; the position itself stops where the music is rendered, the clock reads the same frame);
+// in virtual time nothing is held, so that a capture reads what it hears.
+TEST(MusicHoldPosition, ReadsNothingBeforeTheHeldPointWhileALeadIsAsked) {
+  const uint64_t heldFrame = 150 * tinyxm::FramesPerRow;
+  const int64_t heldNanos = static_cast<int64_t>(heldFrame * 1000000000 / 44100);  // rounded down
+  WriteThreeOrderSong("temp.xm");
+  UseSteppedOutput(0);
+  MusicFaults faults;
+  faults.openDefault = true;
+  SetMusicFaults(faults);
+  uint32_t music = MusicOpen("temp.xm", nullptr);
+  ASSERT_STREQ(MusicOutputName(), "silent");
+  MusicPlay(music);
+  MusicSetPositionLead(1);
+  ASSERT_LT(MusicClockNanos(music), heldNanos / 2);
+  MusicHoldPositionFrom(music, heldNanos);
+  EXPECT_EQ(MusicClockNanos(music), heldNanos) << "the first frame at or after the point";
+  MusicHoldPositionFrom(music, heldNanos / 2);
+  EXPECT_EQ(MusicClockNanos(music), heldNanos) << "an earlier point does not take the hold back";
+  MusicStop(music);
+
+  UseSteppedOutput(0);
+  music = MusicOpen("temp.xm", nullptr);
+  MusicPlay(music);
+  MusicSetPositionLead(50);
+  MusicHoldPositionFrom(music, heldNanos);
+  static int16_t audio[2 * 4096];
+  ASSERT_TRUE(StepSoundOutput(audio, 4096));
+  EXPECT_EQ(MusicClockNanos(music), 4096 * 1000000000LL / 44100) << "virtual time reads what it hears";
+  EXPECT_TRUE(Near(MusicPosition(music), 4096));
+  MusicStop(music);
+}
+
 }  // namespace
