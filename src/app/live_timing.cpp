@@ -3,6 +3,7 @@
 #include "app/program_handles.h"
 #include "app/show_table.h"
 #include "base/timing.h"
+#include "display/display.h"
 #include "music/music.h"
 
 namespace {
@@ -69,6 +70,11 @@ void HoldShowMusicFrom(int64_t nanos) { MusicHoldPositionFrom(MainMusic, nanos);
 LiveTiming Live = {{nullptr, nullptr}, ShowMusicNanos, HoldShowMusicFrom, FreshCarry, {}, FreshLead};
 
 int64_t Now() { return Live.clock.now != nullptr ? Live.clock.now() : MonotonicNanos(); }
+
+int64_t PresentFor(int64_t dueNanos) {
+  if (Live.clock.now == nullptr) return PresentInTimeFor(dueNanos);
+  return Live.clock.presentInTimeFor != nullptr ? Live.clock.presentInTimeFor(dueNanos) : dueNanos;
+}
 
 void SleepUntil(int64_t nanos) {
   if (Live.clock.now != nullptr) {
@@ -156,9 +162,13 @@ void WaitOutBudgetOnMusic(int64_t budgetNanos, int64_t music) {
   // The music's clock runs at the system clock's rate, give or take the card's: a sleep or two
   // reaches the slot. One that stalls (a sound server going away) holds no frame past two budgets.
   const int64_t giveUp = Now() + 2 * budgetNanos;
+  // The display may have the present come a little before the step (a page's paint due
+  // right then); the frame after still reads the music from the step.
+  const int64_t due = Now() + (slot - music);
+  const int64_t aim = slot - (due - PresentFor(due));
   int64_t wake = 0;
-  for (int step = 0; step < 4 && music >= 0 && music < slot; ++step) {
-    wake = Now() + (slot - music);
+  for (int step = 0; step < 4 && music >= 0 && music < aim; ++step) {
+    wake = Now() + (aim - music);
     if (wake > giveUp) wake = giveUp;
     SleepUntil(wake);
     music = Live.musicNanos();
@@ -166,7 +176,7 @@ void WaitOutBudgetOnMusic(int64_t budgetNanos, int64_t music) {
   }
   if (wake != 0 && Now() - wake > NanosPerMs) ++carry.counts.wokeLate;
   carry.budgetEndNanos = Now();
-  if (music >= 0) HoldMusicFromStep(music < slot ? music : slot);
+  if (music >= 0) HoldMusicFromStep(music >= aim ? slot : music);
 }
 }  // namespace
 

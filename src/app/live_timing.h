@@ -16,6 +16,9 @@
 struct LiveClock {
   int64_t (*now)();                   // monotonic nanoseconds
   void (*sleepUntil)(int64_t nanos);  // returns once now() reads nanos or later
+  // When a present due at dueNanos had best come (the display's PresentInTimeFor with the
+  // system's clock; null: when it is due).
+  int64_t (*presentInTimeFor)(int64_t dueNanos) = nullptr;
 };
 // Installs the clock; a clock with a null now restores the system's.
 void SetLiveClock(LiveClock clock);
@@ -30,7 +33,8 @@ void SetPacingMusicClock(int64_t (*musicNanos)(), void (*holdFrom)(int64_t nanos
 // While the music plays, a paced frame ends on the music's grid of budgets (every budgetMs
 // of the music's time from its start): at the step after the last frame's when it began
 // within four budgets of that (frames held up catch up, no step lost), else at the step
-// nearest a budget after it began; at once when that has passed. Live and in virtual time, frames then read the music at the same points
+// nearest a budget after it began; at once when that has passed; a little before the step
+// where the display would rather have the present then (PresentInTimeFor). Live and in virtual time, frames then read the music at the same points
 // of it. Without music, the carry below on the clock alone:
 // Around the drawing of a paced frame: StartPacedFrame before it, WaitOutBudget after
 // it waits until the frame has had budgetMs (at once when it already has). A frame

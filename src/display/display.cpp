@@ -45,6 +45,10 @@ int64_t LastFrameOnScreenNanos() { return LastFlipNanos == 0 ? 0 : ScreenShowsPr
 
 bool LetNextFrameTakeOver() { return Device == &ScreenDevice && DemoWindow.alive && ScreenLetsNextFrameTakeOver(); }
 
+int64_t PresentInTimeFor(int64_t dueNanos) {
+  return Device == &ScreenDevice && DemoWindow.alive ? ScreenPresentInTimeFor(dueNanos) : dueNanos;
+}
+
 PresentDurations PresentDurationsSoFar() { return Durations; }
 
 void ResetDisplay() {

@@ -44,6 +44,12 @@ int64_t ScreenShowsPresentAt(int64_t presentedNanos);
 bool LetNextFrameTakeOver();
 // The backend's part of it, on the real screen.
 bool ScreenLetsNextFrameTakeOver();
+// When a present due at dueNanos (the monotonic clock) had best come. Where a flip shows at
+// the next paint (a browser page), one due so close to a paint that it may make it or not
+// comes a little before that paint instead, so that it surely does; elsewhere dueNanos.
+int64_t PresentInTimeFor(int64_t dueNanos);
+// The backend's part of it, on the real screen.
+int64_t ScreenPresentInTimeFor(int64_t dueNanos);
 // How long the presents took (lock, conversion and flip) since the display opened: a
 // busy display server holds a present up, which the live show's frame log reports.
 struct PresentDurations {

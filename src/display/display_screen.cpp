@@ -141,6 +141,9 @@ int64_t ScreenShowsPresentAt(int64_t presentedNanos) { return presentedNanos; }
 // SDL's present has handed the frame on by the time it returns: nothing can take its place.
 bool ScreenLetsNextFrameTakeOver() { return false; }
 
+// A flip waits for the retrace itself (or is paced by our ticks): no present is moved.
+int64_t ScreenPresentInTimeFor(int64_t dueNanos) { return dueNanos; }
+
 int ScreenRefreshToPace() {
   if (Renderer == nullptr || !DisplayOnRealScreen()) return 0;
   SDL_DisplayMode mode{};

@@ -252,6 +252,30 @@ TEST_F(LiveTimingTest, APacedFrameHoldsTheMusicFromTheStepItsWaitEndedOn) {
   SetPacingMusicClock(nullptr);
 }
 
+// A display that would rather have a present due 18 ms from the origin 3 ms sooner (a page's
+// paint due at 19): the wait ends at 15, but the frame after still reads from the step, 25.
+int64_t SoonerForAPaintAt19(int64_t dueNanos) { return dueNanos == Origin + 18 * Ms ? dueNanos - 3 * Ms : dueNanos; }
+
+TEST_F(LiveTimingTest, APresentTheDisplayWantsSoonerEndsTheWaitSoonerButReadsFromTheStep) {
+  SetLiveClock(LiveClock{FakeClockNow, FakeSleepUntil, SoonerForAPaintAt19});
+  HeldFromMs.clear();
+  SetPacingMusicClock(FakeMusicNanos, RecordHold);
+  MusicStalls = false;
+  MusicStartedAt = Origin - 7 * Ms;
+  MusicLead = 0;
+  std::vector<int64_t> endsMs;
+  for (int frame = 0; frame < 2; ++frame) {
+    StartPacedFrame();
+    FakeNow += 10 * Ms;
+    WaitOutBudget(25);
+    endsMs.push_back((FakeNow - Origin) / Ms);
+  }
+  // The second begins at music 22 and ends on its own step, 50 (origin + 43).
+  EXPECT_EQ(endsMs, (std::vector<int64_t>{15, 43}));
+  EXPECT_EQ(HeldFromMs, (std::vector<int64_t>{25, 50}));
+  SetPacingMusicClock(nullptr);
+}
+
 // In virtual time the music's clock moves with the millisecond clock: the frame ends at
 // the first millisecond step at or past the grid's. The music is 7.4 ms in at 1000 ms.
 int64_t MusicOfFakeMs() { return (int64_t{FakeMs} - 1000) * Ms + 7400000; }

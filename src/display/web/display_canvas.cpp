@@ -158,6 +158,19 @@ EM_JS(double, ShownAfter, (double presentedMs), {
   return Module.vesperNextPaint(presentedMs) + Module.vesperShowDelayMs;
 });
 
+// A frame put on the canvas in the first millisecond or so after a paint's callback shows
+// at that paint or at the next, as the browser's pipeline happens to run (a paced frame's
+// due time falls anywhere between paints); one put there before the callback shows at it.
+// So a present due from half a millisecond before a paint to 1.5 ms after it comes half a
+// millisecond before it, and surely shows at it.
+EM_JS(double, PresentInTimeForMs, (double dueMs), {
+  const before = 0.5, after = 1.5;
+  const last = Module.vesperLastPaintMs, interval = Module.vesperPaintMs;
+  if (document.hidden || !last || !(interval > 0)) return dueMs;
+  const paint = last + Math.round((dueMs - last) / interval) * interval;
+  return dueMs > paint - before && dueMs < paint + after ? paint - before : dueMs;
+});
+
 EM_JS(int, FlipPending, (), { return Module.vesperFlipPending ? 1 : 0; });
 
 // How many frames took the place of a frame not yet shown (the page's own count, for its test).
@@ -238,6 +251,10 @@ int ScreenRefreshToPace() { return 0; }
 
 int64_t ScreenShowsPresentAt(int64_t presentedNanos) {
   return static_cast<int64_t>(ShownAfter(static_cast<double>(presentedNanos) / 1e6) * 1e6);
+}
+
+int64_t ScreenPresentInTimeFor(int64_t dueNanos) {
+  return static_cast<int64_t>(PresentInTimeForMs(static_cast<double>(dueNanos) / 1e6) * 1e6);
 }
 
 bool ScreenLetsNextFrameTakeOver() {
