@@ -179,8 +179,10 @@ try {
     const ending = lines.find((line) => /^[0-9]+,[0-9]+,24,[0-9]+,11,/.test(line)) || '';
     const [first, second] = [1, 2].map((step) => lines[lines.indexOf(ending) + step] || '');
     const presented = (line) => Number(line.split(',')[7]);
-    check(/,12,/.test(first) && /,12,/.test(second) && presented(first) - presented(ending) < 4 &&
-          presented(second) - presented(ending) > 12,
+    // Within 12 ms: drawn at once, with no wait for the paint or the budget (which would make 25);
+    // the next one a budget (25 ms, less up to 2 for a paint) after the last of scene 11.
+    check(/,12,/.test(first) && /,12,/.test(second) && presented(first) - presented(ending) < 12 &&
+          presented(second) - presented(ending) > 18,
           `scene 12's first frame takes the place of scene 11's last at once, the next one a budget after it ` +
           `("${ending}", "${first}", "${second}")`);
     await closePage(opened, 'paced take-over');
