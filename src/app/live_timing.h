@@ -34,8 +34,9 @@ void SetPacingMusicClock(int64_t (*musicNanos)(), void (*holdFrom)(int64_t nanos
 // of the music's time from its start): at the step after the last frame's when it began
 // within four budgets of that (frames held up catch up, no step lost), else at the step
 // nearest a budget after it began; at once when that has passed; a little before the step
-// where the display would rather have the present then (PresentInTimeFor). Live and in virtual time, frames then read the music at the same points
-// of it. Without music, the carry below on the clock alone:
+// where the display would rather have the present then (PresentInTimeFor). Live and in
+// virtual time, frames then read the music at the same points of it. Without music, the
+// carry below on the clock alone:
 // Around the drawing of a paced frame: StartPacedFrame before it, WaitOutBudget after
 // it waits until the frame has had budgetMs (at once when it already has). A frame
 // started soon after the last budget ended counts from that end rather than from its own
